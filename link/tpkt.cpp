@@ -1,0 +1,35 @@
+#include "tpkt.h"
+
+#include "tbytes.h"
+
+const char *const PktMismatchText = "Ошибка приема идентификатора устройства";
+
+void pktSwapHeader(void *pkt)
+{
+    CopySwap16(pkt, pkt, PktHeaderSize);
+}
+
+void pktSetHeader(TPkt *pkt, quint16 id, quint8 op, quint8 ch, quint16 wds, quint16 rds)
+{
+    pkt->Id = id;
+    pkt->Op = op;
+    pkt->Ch = ch;
+    pkt->WdS = wds;
+    pkt->RdS = rds;
+}
+
+TReplyCheck pktCheckReply(quint16 id, quint8 op, const TPkt *reply, int received)
+{
+    if (received < PktHeaderSize)
+        return TReplyCheck::Short;
+    if (reply->Id != id || reply->Op != op)
+        return TReplyCheck::Mismatch;
+    return TReplyCheck::Accepted;
+}
+
+int pktReplyData(const TPkt *reply, int received)
+{
+    if (received <= PktHeaderSize)
+        return 0;
+    return qMin<int>(reply->RdS, qMin(received, int(PktMaxSize)) - PktHeaderSize);
+}

@@ -1,0 +1,213 @@
+#include "link/tfifobytearray.h"
+#include "link/tstsrec.h"
+#include "link/ttasksts.h"
+
+#include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QtTest>
+
+class TstFifo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void budgetAndSignal();
+    void oversizedChunkAlwaysRefused();
+    void getDataCutsAndReports();
+    void clearAndReset();
+    void emptyChunkCostsNothing();
+    void stressPutGetClear();
+    void reporterWaitsForReader();
+    void reporterGivesUpOnStop();
+};
+
+void TstFifo::budgetAndSignal()
+{
+    TFifoByteArray fifo(8);
+    QSignalSpy spy(&fifo, SIGNAL(sgData()));
+    QVERIFY(fifo.put(QByteArray(8, 'a')));
+    QVERIFY(!fifo.put(QByteArray(1, 'b')));
+    QCOMPARE(spy.count(), 2); // a refused put still announces itself
+    QCOMPARE(fifo.freeBytes(), 0);
+    QCOMPARE(fifo.usedBytes(), 8);
+    QByteArray chunk;
+    QVERIFY(fifo.get(chunk));
+    QCOMPARE(chunk, QByteArray(8, 'a'));
+    QVERIFY(fifo.put(QByteArray(1, 'b')));
+    QVERIFY(fifo.get(chunk));
+    QCOMPARE(chunk, QByteArray(1, 'b'));
+    QVERIFY(!fifo.get(chunk));
+}
+
+void TstFifo::oversizedChunkAlwaysRefused()
+{
+    TFifoByteArray fifo(16);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!fifo.put(QByteArray(17, 'x')));
+    QCOMPARE(fifo.freeBytes(), 16);
+}
+
+void TstFifo::getDataCutsAndReports()
+{
+    TFifoByteArray fifo(100);
+    fifo.put(QByteArray("0123456789abcdefghij"));
+    fifo.put(QByteArray("vwxyz"));
+    char buf[32] = {};
+    quint32 len = 8;
+    QVERIFY(fifo.getData(buf, len));
+    QCOMPARE(len, 8u);
+    QCOMPARE(QByteArray(buf, 8), QByteArray("01234567"));
+    QCOMPARE(fifo.usedBytes(), 5); // the other 12 bytes of that chunk are gone
+    len = 8;
+    QVERIFY(fifo.getData(buf, len));
+    QCOMPARE(len, 5u);
+    QCOMPARE(QByteArray(buf, 5), QByteArray("vwxyz"));
+    len = 8;
+    QVERIFY(!fifo.getData(buf, len));
+    QCOMPARE(len, 8u);
+}
+
+void TstFifo::clearAndReset()
+{
+    TFifoByteArray fifo(4096);
+    fifo.put(QByteArray(30, 'a'));
+    fifo.put(QByteArray(20, 'b'));
+    fifo.clear();
+    QCOMPARE(fifo.usedBytes(), 0);
+    QCOMPARE(fifo.freeBytes(), 4096);
+    QByteArray chunk;
+    QVERIFY(!fifo.get(chunk));
+
+    fifo.put(QByteArray(50, 'c'));
+    fifo.reset(100);
+    QCOMPARE(fifo.freeBytes(), 100);
+    QCOMPARE(fifo.usedBytes(), 0);
+    QVERIFY(!fifo.get(chunk));
+    QVERIFY(!fifo.put(QByteArray(101, 'd')));
+    QVERIFY(fifo.put(QByteArray(100, 'd')));
+}
+
+void TstFifo::emptyChunkCostsNothing()
+{
+    TFifoByteArray fifo(8);
+    QSignalSpy spy(&fifo, SIGNAL(sgData()));
+    QVERIFY(fifo.put(QByteArray()));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(fifo.usedBytes(), 0);
+    QByteArray chunk;
+    QVERIFY(!fifo.get(chunk));
+    QVERIFY(fifo.put(QByteArray("x")));
+    QVERIFY(fifo.get(chunk));
+    QCOMPARE(chunk, QByteArray("x"));
+}
+
+// A writer and a reader race a third thread that clears the FIFO. The run must
+// end, the counts must stay consistent, and no byte may be taken twice.
+void TstFifo::stressPutGetClear()
+{
+    TFifoByteArray fifo(256);
+    QAtomicInt stop(0);
+    QAtomicInt put(0), got(0);
+    QAtomicInt duplicates(0);
+
+    QThread *writer = QThread::create([&] {
+        for (quint32 seq = 0; seq < 200000; ++seq) {
+            QByteArray chunk(sizeof seq + (seq % 13), '\0');
+            memcpy(chunk.data(), &seq, sizeof seq);
+            if (fifo.put(chunk))
+                put.fetchAndAddRelaxed(1);
+        }
+        stop.storeRelease(1);
+    });
+    QThread *reader = QThread::create([&] {
+        qint64 last = -1;
+        QByteArray chunk;
+        while (!stop.loadAcquire() || fifo.usedBytes() > 0) {
+            if (!fifo.get(chunk))
+                continue;
+            quint32 seq;
+            memcpy(&seq, chunk.constData(), sizeof seq);
+            if (qint64(seq) <= last)
+                duplicates.fetchAndAddRelaxed(1);
+            last = seq;
+            got.fetchAndAddRelaxed(1);
+        }
+    });
+    QThread *clearer = QThread::create([&] {
+        while (!stop.loadAcquire()) {
+            fifo.clear();
+            QThread::yieldCurrentThread();
+        }
+    });
+    writer->start();
+    reader->start();
+    clearer->start();
+    QVERIFY(writer->wait(60000));
+    QVERIFY(clearer->wait(60000));
+    QVERIFY(reader->wait(60000));
+    delete writer;
+    delete reader;
+    delete clearer;
+
+    QCOMPARE(duplicates.loadRelaxed(), 0);
+    QVERIFY(got.loadRelaxed() <= put.loadRelaxed());
+    QCOMPARE(fifo.usedBytes(), 0);
+    QCOMPARE(fifo.freeBytes(), 256);
+}
+
+void TstFifo::reporterWaitsForReader()
+{
+    TFifoByteArray fifo(FifoReplySize);
+    QThread *worker = QThread::create([&] {
+        TTaskSts sts(&fifo);
+        for (int i = 0; i < 300; ++i) // more than the 256 records that fit
+            sts.put(StsProgress, i);
+        sts.put(StsDone);
+    });
+    worker->start();
+    QTRY_COMPARE(fifo.freeBytes(), 0);
+    QVERIFY(!worker->isFinished());
+
+    QList<TStsRec> recs;
+    QElapsedTimer clock;
+    clock.start();
+    while (recs.size() < 301 && clock.elapsed() < 10000) {
+        TStsRec rec;
+        quint32 len = sizeof rec;
+        if (fifo.getData(&rec, len))
+            recs.append(rec);
+        else
+            QThread::msleep(1);
+    }
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QCOMPARE(recs.size(), 301);
+    for (int i = 0; i < 300; ++i)
+        QCOMPARE(recs[i].value, i);
+    QCOMPARE(recs.last().code, qint32(StsDone));
+}
+
+void TstFifo::reporterGivesUpOnStop()
+{
+    TFifoByteArray fifo(8);
+    fifo.put(QByteArray(8, 'x')); // full, and nobody drains it
+    bool delivered = true;
+    QThread *worker = QThread::create([&] {
+        TTaskSts sts(&fifo);
+        delivered = sts.put(StsDone);
+    });
+    worker->start();
+    QTest::qWait(100);
+    QVERIFY(!worker->isFinished());
+    QElapsedTimer clock;
+    clock.start();
+    worker->requestInterruption();
+    QVERIFY(worker->wait(2000));
+    QVERIFY(clock.elapsed() < 500);
+    delete worker;
+    QVERIFY(!delivered);
+}
+
+QTEST_GUILESS_MAIN(TstFifo)
+#include "tst_fifo.moc"
