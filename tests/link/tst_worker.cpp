@@ -18,6 +18,7 @@ private slots:
     void commandRecords();
     void droppedWhileNotConnected();
     void levelAndPacketTrace();
+    void levelKeptForNextWorker();
     void traceMaskAndCadence();
     void failedTracePacketKeepsMask();
     void monitorRouting();
@@ -156,6 +157,20 @@ void TstWorker::levelAndPacketTrace()
     QVERIFY(postPacket(fx, 0x3A, 0x0B, 2, data));
     QVERIFY(fx.sync());
     QCOMPARE(fx.log.count(send), 2);
+}
+
+void TstWorker::levelKeptForNextWorker()
+{
+    EmuUsb::plugController();
+    LinkFixture fx(1);
+    fx.link.setLevel(12); // no worker yet: only kept
+    QCOMPARE(fx.link.level(), 12);
+    QVERIFY(fx.startConnected());
+    // The next worker traces from its first exchange, the size offer, and
+    // skips the identity check.
+    QCOMPARE(fx.log.value(0), QStringLiteral("Send->Pkt.Id=0x0   Pkt.Op=0x2   Pkt.Ch=0x0   "
+                                             "Pkt.WdS=0x2   Pkt.RdS=0x2   Pkt.Data=0x6; 0x0; "));
+    QCOMPARE(EmuUsb::model().count(0, 3), 0);
 }
 
 void TstWorker::traceMaskAndCadence()
