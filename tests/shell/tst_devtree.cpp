@@ -1,3 +1,6 @@
+#include "emuusb.h"
+#include "link/tdevlink.h"
+#include "link/tlinkconfig.h"
 #include "shell/cdevtree.h"
 #include "shell/clogedit.h"
 #include "shell/px920.h"
@@ -158,6 +161,14 @@ QAction *findAction(PX920 *w, const char *text)
     return nullptr;
 }
 
+void connectUsb(PX920 *w)
+{
+    TLinkConfig config;
+    config.setDefaults();
+    config.kind = LinkUsb;
+    w->devLink()->setConfig(&config);
+}
+
 } // namespace
 
 class TstDevTree : public QObject
@@ -170,6 +181,7 @@ private slots:
 
     void outlineWithoutConnection_data();
     void outlineWithoutConnection();
+    void outlineWhileConnected();
     void panelTitles();
     void closeConfigLeavesOnlyTasks();
     void netNameStopsAtItsField_data();
@@ -229,6 +241,63 @@ void TstDevTree::outlineWithoutConnection()
     QVERIFY(!findAction(w, "&Прочитать")->isEnabled());
     QVERIFY(!findAction(w, "&Записать")->isEnabled());
     QVERIFY(!findAction(w, "&Сброс")->isEnabled());
+}
+
+void TstDevTree::outlineWhileConnected()
+{
+    EmuUsb::reset();
+    EmuUsb::plugController();
+    connectUsb(w);
+    QTRY_VERIFY_WITH_TIMEOUT(findAction(w, "&Прочитать")->isEnabled(), 8000);
+
+    // One connection for all cases: opening one takes a second.
+    struct Case
+    {
+        int level;
+        bool image;
+        QStringList tasks;
+    };
+    const QString read = u("  Прочитать #1.0");
+    const QString write = u("  Записать #2.0");
+    const QString dsp = u("  Записать DSP ПО #3.0");
+    const QString boot = u("  Записать Boot ПО #6.0");
+    const QString mcu = u("  Записать MCU ПО #5.0");
+    const QString ident = u("  Записать ID #8.0");
+    const QString reset = u("  Сброс #7.0");
+    const Case cases[] = {
+        {1, false, {read, reset}},
+        {1, true, {read, write, reset}},
+        {4, true, {read, write, reset}},
+        {5, false, {read, reset}},
+        {5, true, {read, write, reset}},
+        {12, false, {read, dsp, boot, mcu, reset}},
+        {12, true, {read, write, dsp, boot, mcu, ident, reset}},
+        {2, false, {read, dsp, mcu, reset}},
+        {10, true, {read, write, dsp, mcu, reset}},
+        {3, false, {read, reset}},
+        {3, true, {read, write, ident, reset}},
+        {11, true, {read, write, dsp, boot, mcu, reset}},
+        {11, false, {read, dsp, boot, mcu, reset}},
+    };
+    for (const Case &c : cases) {
+        if (c.image && !w->hasConfig())
+            w->installConfig(imageNamed("R740-0042"));
+        else if (!c.image && w->hasConfig())
+            w->closeConfig();
+        w->setServiceLevel(c.level);
+        const QByteArray name = QStringLiteral("level %1, %2")
+                                    .arg(c.level)
+                                    .arg(c.image ? "image" : "no image")
+                                    .toUtf8();
+        QStringList expected = QStringList{u("Задачи")} + c.tasks;
+        if (c.image)
+            expected += expectedConfig(c.level);
+        QVERIFY2(treeOutline(w) == expected, name.constData());
+        QVERIFY2(findAction(w, "&Прочитать")->isEnabled(), name.constData());
+        QVERIFY2(findAction(w, "&Записать")->isEnabled() == c.image, name.constData());
+        QVERIFY2(findAction(w, "&Сброс")->isEnabled(), name.constData());
+    }
+    QVERIFY(w->devLink()->isConnected());
 }
 
 void TstDevTree::panelTitles()
