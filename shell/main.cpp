@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTextCodec>
 #include <QTranslator>
 
@@ -21,7 +22,10 @@ int main(int argc, char *argv[])
     app.installTranslator(&qtTranslator);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
-    PX920 window;
-    window.show();
-    return app.exec();
+    // The window deletes itself when closed; delete it here only when it did not.
+    QPointer<PX920> window = new PX920;
+    window->show();
+    const int code = app.exec();
+    delete window.data();
+    return code;
 }

@@ -1,16 +1,196 @@
 #ifndef PX920_H
 #define PX920_H
 
-#include <QMainWindow>
+#include "link/tcrc32.h"
+#include "shell/tconfigimage.h"
 
-// The program's main window.
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class CDevTree;
+class CLogEdit;
+class QAction;
+class QDockWidget;
+class QMdiArea;
+class QMenu;
+class QSignalMapper;
+class QToolBar;
+class QTreeWidgetItem;
+class TDevLink;
+class TUsbMonitor;
+class WWinSub;
+
+// Builds the page of one page id (index = bits 16-23); null opens nothing.
+typedef std::function<WWinSub *(int id, int index)> TPageFactory;
+
+// The program's main window: it owns the link, the configuration image and
+// every open page, and opens pages by page id through its page table.
 class PX920 : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit PX920(QWidget *parent = nullptr);
+    PX920();
     ~PX920() override;
+
+    TDevLink *devLink() const { return link; }
+    int serviceLevel() const { return level; }
+    bool hasConfig() const { return image != nullptr; }
+    uchar *configData() const { return image ? image->data() : nullptr; }
+    CDevTree *devTree() const { return tree; }
+    CLogEdit *logEdit() const { return logText; }
+
+    // The open page of an id, or null.
+    WWinSub *openPage(int id) const { return openPages.value(id, nullptr); }
+    QList<int> openPageIds() const { return openPages.keys(); }
+    // The page id a tree item opens, or -1 for a group.
+    int itemPageId(QTreeWidgetItem *item) const { return itemMap.value(item, -1); }
+
+    // Replaces the page table's row of a kind (tests open their own pages this way).
+    void setPageFactory(int kind, const TPageFactory &factory);
+
+    // Makes a new image the held configuration: the old one, if any, is closed
+    // first; the tree is rebuilt and the panel shown.
+    void installConfig(std::unique_ptr<TConfigImage> newImage);
+    // Closes every page, the tree, the image and the current file.
+    void closeConfig();
+    // Makes a service level current, rebuilds the tree and tells the link.
+    void setServiceLevel(int newLevel);
+
+    QString netName() const { return image ? TConfigImage::netName(image->data()) : QString(); }
+    quint16 radioDevType(int port) const;
+
+public slots:
+    void slWinOpen(int id);
+    void slWinClose(int id);
+    void slCreate();
+    void slOpen();
+    void slSave();
+    void slSaveAs();
+    void slOpenRecentFile();
+    void slShut();
+    void slConnectMode();
+    void slServiceUser();
+    void slService();
+    void slShowPanels(int n);
+    void slVisibilityPanels(int n);
+    void slOpenItem(QTreeWidgetItem *item, int column);
+    void slLog(const QString &text);
+    void slDevMessage();
+    void slDevConnect();
+    void slRadDev(int id);
+    // The system's device-change notice (udev monitor here, message 0x0219 on Windows).
+    void slDeviceChange();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+#ifdef Q_OS_WIN
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+#endif
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createDockWindows();
+    QAction *newAction(const char *text, const QString &icon, const char *tip, bool amp = true);
+    void mapPage(QAction *action, int id);
+
+    // The page table (its rows live in px920pages.cpp).
+    void addPageRows();
+    uchar *section(int offset) const { return image->section(offset); }
+
+    // Task outcome, to be filled in with the task classes: whether a closed
+    // task window succeeded, and the takeover of a successful read.
+    bool taskSucceeded(WWinSub *page) const;
+    void takeReadConfig(WWinSub *task);
+    static QString taskDoneMessage(int kind);
+
+    // The controller tree.
+    QTreeWidgetItem *addTreeGroup(CDevTree *devTree, const QString &text, const QString &icon);
+    QTreeWidgetItem *addTreeSubgroup(QTreeWidgetItem *parent, const QString &text,
+                                     const QString &icon);
+    void addTreeItem(CDevTree *devTree, const QString &text, const QString &icon, int kind,
+                     int index = 0);
+    void addTreeChild(QTreeWidgetItem *parent, const QString &text, const QString &icon, int kind,
+                      int index = 0);
+    void initDevPanel(bool visible);
+    void buildTaskTree();
+    void clearDevTree(CDevTree *devTree);
+    void buildDevTree(bool show);
+    void addConfigGroups();
+    void closePages(const QList<int> &ids);
+
+    void setPanelVisible(int n, bool visible);
+    bool panelVisible(int n) const;
+
+    // Settings file, to be filled in with it.
+    void loadSettings();
+    void saveSettings();
+
+    // Closes the configuration and deletes the link, closed pages first.
+    void shutDown();
+
+    QDockWidget *logDock = nullptr;
+    QDockWidget *devDock = nullptr;
+    QMdiArea *mdiArea = nullptr;
+    CLogEdit *logText = nullptr;
+    CDevTree *tree = nullptr;
+
+    QMenu *fileMenu = nullptr;
+    QMenu *taskMenu = nullptr;
+    QMenu *panelMenu = nullptr;
+    QMenu *optionMenu = nullptr;
+    QMenu *windowMenu = nullptr;
+    QMenu *helpMenu = nullptr;
+    QToolBar *fileToolBar = nullptr;
+    QToolBar *taskToolBar = nullptr;
+
+    QAction *newAct = nullptr;
+    QAction *openAct = nullptr;
+    QAction *saveAct = nullptr;
+    QAction *saveAsAct = nullptr;
+    QAction *shutAct = nullptr;
+    QAction *exitAct = nullptr;
+    QAction *connectAct = nullptr;
+    QAction *readAct = nullptr;
+    QAction *writeAct = nullptr;
+    QAction *resetAct = nullptr;
+    QAction *devPanelAct = nullptr;
+    QAction *logPanelAct = nullptr;
+    QAction *userAct = nullptr;
+    QAction *serviceAct = nullptr;
+    QAction *cascadeAct = nullptr;
+    QAction *tileAct = nullptr;
+    QAction *closeAct = nullptr;
+    QAction *closeAllAct = nullptr;
+    QAction *aboutAct = nullptr;
+    QAction *recentSeparator = nullptr;
+    enum { MaxRecentFiles = 5 };
+    QAction *recentFileActs[MaxRecentFiles] = {};
+
+    int level = 1;
+    TCrc32 crc;
+    TDevLink *link = nullptr;
+    TUsbMonitor *usbMonitor = nullptr;
+    std::unique_ptr<TConfigImage> image;
+    // The connected state the last sgConnect found; only a change counts.
+    bool linkConnected = false;
+
+    QMap<QTreeWidgetItem *, int> itemMap;
+    QMap<int, WWinSub *> openPages;
+    // Closed pages waiting for their deletion; shutdown deletes them before the link.
+    QList<QPointer<WWinSub>> closedPages;
+    QMap<int, TPageFactory> pageRows;
+
+    QSignalMapper *pageMapper = nullptr;
+    QSignalMapper *panelMapper = nullptr;
+    QSignalMapper *visibilityMapper = nullptr;
 };
 
 #endif // PX920_H

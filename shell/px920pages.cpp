@@ -1,0 +1,19 @@
+// The page table: one row per page kind whose window exists. A row builds the
+// page of one page id; slWinOpen has already checked the index against the
+// kind's range and that an image is held where the kind needs one, and gives
+// the page its title, icon and place afterwards. Adding a kind is one line here
+// (and its include), for example:
+//
+//   pageRows.insert(PageNetCh, [this](int id, int) -> WWinSub * {
+//       return new WDevNetCh(this, id, section(TConfigImage::OffNet), level); });
+//
+// Rows may return null to open nothing (a file dialog cancelled, the reset).
+
+#include "px920.h"
+
+#include "shell/tpagekind.h"
+#include "shell/wwinsub.h"
+
+void PX920::addPageRows()
+{
+}

@@ -1,0 +1,268 @@
+#include "link/tdevlink.h"
+#include "shell/cdevtree.h"
+#include "shell/clogedit.h"
+#include "shell/px920.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QAction *findAction(PX920 *w, const QString &text)
+{
+    for (QAction *a : w->findChildren<QAction *>()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+QDockWidget *dock(PX920 *w, const char *name)
+{
+    return w->findChild<QDockWidget *>(QLatin1String(name));
+}
+
+bool sameIcon(const QIcon &icon, const char *file)
+{
+    return !icon.isNull() && icon.pixmap(16).toImage() == QIcon(QLatin1String(file)).pixmap(16).toImage();
+}
+
+// A menu or tool bar as text: actions by text, separators as "-".
+QStringList outline(const QList<QAction *> &actions)
+{
+    QStringList lines;
+    for (const QAction *a : actions) {
+        if (a->isSeparator())
+            lines << "-";
+        else if (!a->text().isEmpty())
+            lines << a->text();
+    }
+    return lines;
+}
+
+} // namespace
+
+class TstMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsAsTheTerminal();
+    void menusAndToolBars();
+    void panelActionsFollowThePanels();
+    void logNewestLineFirst();
+    void logContextMenuClears();
+    void userLevelActionStaysChecked();
+
+private:
+    QPointer<PX920> w;
+};
+
+void TstMainWindow::init()
+{
+    w = new PX920;
+}
+
+void TstMainWindow::cleanup()
+{
+    delete w.data();
+}
+
+void TstMainWindow::startsAsTheTerminal()
+{
+    QCOMPARE(w->windowTitle(), u("Терминал PX-920"));
+    QCOMPARE(w->minimumSize(), QSize(150, 200));
+    QCOMPARE(w->size(), QSize(900, 600));
+    QVERIFY(!w->windowIcon().isNull());
+    QVERIFY(qobject_cast<QMdiArea *>(w->centralWidget()));
+    QCOMPARE(w->serviceLevel(), 1);
+    QVERIFY(!w->hasConfig());
+    QVERIFY(w->devLink());
+    QVERIFY(!w->devLink()->isConnected());
+
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+
+    QDockWidget *log = dock(w, "logPanel");
+    QDockWidget *dev = dock(w, "devPanel");
+    QVERIFY(log && dev);
+    QCOMPARE(log->windowTitle(), u(" Отчет программы"));
+    QCOMPARE(dev->windowTitle(), u(" Контроллер"));
+    QCOMPARE(w->dockWidgetArea(log), Qt::BottomDockWidgetArea);
+    QCOMPARE(w->dockWidgetArea(dev), Qt::LeftDockWidgetArea);
+    for (QDockWidget *d : {log, dev}) {
+        QVERIFY(!d->isAreaAllowed(Qt::TopDockWidgetArea));
+        QVERIFY(d->isAreaAllowed(Qt::LeftDockWidgetArea) && d->isAreaAllowed(Qt::RightDockWidgetArea)
+                && d->isAreaAllowed(Qt::BottomDockWidgetArea));
+    }
+    QVERIFY(log->isVisible());
+    QVERIFY(!dev->isVisible());
+    QCOMPARE(log->widget(), w->logEdit());
+    QCOMPARE(dev->widget(), w->devTree());
+    QVERIFY(w->logEdit()->isReadOnly());
+    QVERIFY(w->logEdit()->toPlainText().isEmpty());
+    QCOMPARE(w->logEdit()->sizeHint().height(), 80);
+    QCOMPARE(w->devTree()->sizeHint().width(), 190);
+    QVERIFY(w->devTree()->isHeaderHidden());
+    QCOMPARE(w->devTree()->columnCount(), 1);
+
+    // Only the empty task group, and nothing that needs a link or an image.
+    QCOMPARE(w->devTree()->topLevelItemCount(), 1);
+    QCOMPARE(w->devTree()->topLevelItem(0)->text(0), u("Задачи"));
+    QCOMPARE(w->devTree()->topLevelItem(0)->childCount(), 0);
+    for (const char *text : {"&Сохранить", "&Сохранить как", "&Прочитать", "&Записать", "&Сброс"})
+        QVERIFY2(!findAction(w, u(text))->isEnabled(), text);
+    QVERIFY(findAction(w, u("&Пользовательский"))->isChecked());
+}
+
+void TstMainWindow::menusAndToolBars()
+{
+    QStringList menus;
+    for (QAction *a : w->menuBar()->actions()) {
+        if (a->menu())
+            menus << a->text();
+    }
+    QCOMPARE(menus, QStringList({u("&Файл"), u("&Задачи"), u("&Панели"), u("&Опции"), u("Окно"),
+                                 u("&Справка")}));
+
+    auto menu = [this](const char *title) {
+        for (QAction *a : w->menuBar()->actions()) {
+            if (a->menu() && a->text() == u(title))
+                return outline(a->menu()->actions());
+        }
+        return QStringList();
+    };
+    QCOMPARE(menu("&Файл"), QStringList({u("&Создать"), u("&Открыть"), "-", u("&Сохранить"),
+                                         u("&Сохранить как"), "-", "-", u("&Закрыть..."),
+                                         u("&Выход")}));
+    QCOMPARE(menu("&Задачи"), QStringList({u("&Соединение с контроллером"), "-", u("&Прочитать"),
+                                           u("&Записать"), "-", u("&Сброс")}));
+    QCOMPARE(menu("&Панели"), QStringList({u("&Контроллер"), u("&Отчет")}));
+    QCOMPARE(menu("&Опции"), QStringList({u("&Пользовательский"), u("&Сервис")}));
+    QCOMPARE(menu("Окно"), QStringList({u("Каскадом"), u("Разместить все"), "-", u("Закрыть"),
+                                        u("Закрыть все")}));
+    QCOMPARE(menu("&Справка"), QStringList({u("&О программе PX920")}));
+
+    QList<QToolBar *> bars = w->findChildren<QToolBar *>();
+    QCOMPARE(bars.size(), 2);
+    QCOMPARE(outline(bars[0]->actions()), QStringList({u("&Создать"), u("&Открыть"),
+                                                       u("&Сохранить"), u("&Сохранить как")}));
+    QCOMPARE(outline(bars[1]->actions()), QStringList({u("&Соединение с контроллером"), "-",
+                                                       u("&Прочитать"), u("&Записать"), "-",
+                                                       u("&Сброс")}));
+
+    // The first tip starts with a Latin "C", as the program has always shown it.
+    QCOMPARE(findAction(w, u("&Создать"))->statusTip(), u("Cоздать файл конфигурации устройства"));
+    QCOMPARE(findAction(w, u("&Создать"))->shortcut(), QKeySequence(QKeySequence::New));
+    QCOMPARE(findAction(w, u("&Выход"))->shortcut(), QKeySequence(QKeySequence::Quit));
+    QCOMPARE(findAction(w, u("&О программе PX920"))->statusTip(), u("Информация о версии программы"));
+}
+
+void TstMainWindow::panelActionsFollowThePanels()
+{
+    QAction *devAct = findAction(w, u("&Контроллер"));
+    QAction *logAct = findAction(w, u("&Отчет"));
+    const QString showDev = u("Показать панель контроллера");
+    const QString hideDev = u("Скрыть панель контроллера");
+    const QString showLog = u("Показать панель отчета программы");
+    const QString hideLog = u("Скрыть панель отчета программы");
+
+    // From the start, before and after the window is first shown.
+    QCOMPARE(devAct->statusTip(), showDev);
+    QVERIFY(sameIcon(devAct->icon(), ":/images/dev_add.png"));
+    QCOMPARE(logAct->statusTip(), hideLog);
+    QVERIFY(sameIcon(logAct->icon(), ":/images/log_del.png"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(devAct->statusTip(), showDev);
+    QVERIFY(sameIcon(devAct->icon(), ":/images/dev_add.png"));
+
+    devAct->trigger();
+    QVERIFY(dock(w, "devPanel")->isVisible());
+    QCOMPARE(devAct->statusTip(), hideDev);
+    QVERIFY(sameIcon(devAct->icon(), ":/images/dev_del.png"));
+
+    // The panel's own close button acts like the action.
+    dock(w, "logPanel")->close();
+    QVERIFY(!dock(w, "logPanel")->isVisible());
+    QCOMPARE(logAct->statusTip(), showLog);
+    QVERIFY(sameIcon(logAct->icon(), ":/images/log_add.png"));
+    logAct->trigger();
+    QVERIFY(dock(w, "logPanel")->isVisible());
+    QCOMPARE(logAct->statusTip(), hideLog);
+    devAct->trigger();
+    QVERIFY(!dock(w, "devPanel")->isVisible());
+    QCOMPARE(devAct->statusTip(), showDev);
+}
+
+void TstMainWindow::logNewestLineFirst()
+{
+    w->slLog(u("первая"));
+    w->slLog(u("вторая строка"));
+    const QStringList lines = w->logEdit()->toPlainText().split('\n');
+    QCOMPARE(lines.size(), 3); // the last paragraph break leaves an empty line
+    const QRegularExpression first(u("^\\d\\d:\\d\\d:\\d\\d-> вторая строка$"));
+    const QRegularExpression second(u("^\\d\\d:\\d\\d:\\d\\d-> первая$"));
+    QVERIFY2(first.match(lines[0]).hasMatch(), qPrintable(lines[0]));
+    QVERIFY2(second.match(lines[1]).hasMatch(), qPrintable(lines[1]));
+    QVERIFY(lines[2].isEmpty());
+    QCOMPARE(w->logEdit()->document()->blockCount(), 3);
+}
+
+void TstMainWindow::logContextMenuClears()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->slLog(u("строка"));
+    QString last;
+    QTimer::singleShot(0, this, [&last] {
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction *clear = menu->actions().constLast();
+        last = clear->text();
+        clear->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            w->logEdit()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(w->logEdit()->viewport(), &event);
+    QCOMPARE(last, u("Очистить"));
+    QVERIFY(w->logEdit()->toPlainText().isEmpty());
+}
+
+void TstMainWindow::userLevelActionStaysChecked()
+{
+    QAction *user = findAction(w, u("&Пользовательский"));
+    user->trigger(); // a checkable action unchecks itself first
+    QVERIFY(user->isChecked());
+    QCOMPARE(w->serviceLevel(), 1);
+
+    w->setServiceLevel(5);
+    QVERIFY(!user->isChecked());
+    QCOMPARE(w->devLink()->level(), 5);
+    user->trigger();
+    QVERIFY(user->isChecked());
+    QCOMPARE(w->serviceLevel(), 1);
+    QCOMPARE(w->devLink()->level(), 1);
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
