@@ -1,9 +1,16 @@
 #include "formrow.h"
 
+#include "emuusb.h"
 #include "link/tbytes.h"
+#include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
+#include "shell/clogedit.h"
+#include "shell/px920.h"
 #include "shell/tipaddredit.h"
 #include "shell/wdevconnect.h"
+
+#include <QAction>
+#include <QApplication>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,18 +64,27 @@ struct Form
     QLineEdit *password;
 };
 
-// Runs the dialog modally on the record; act works in it from inside exec and
+// Answers the next connection dialog from inside its exec: act works in it and
 // closes it (a failed check inside act leaves it open: it is then rejected).
-// Returns exec's result; the dialog must be gone afterwards.
-int runDialog(TLinkConfig *config, const std::function<void(Form &)> &act)
+void answerNextDialog(const std::function<void(Form &)> &act)
 {
-    QPointer<WDevConnect> dialog = new WDevConnect(nullptr, config);
-    QTimer::singleShot(0, dialog, [dialog, act] {
+    QTimer::singleShot(0, [act] {
+        QPointer<WDevConnect> dialog
+            = qobject_cast<WDevConnect *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
         Form form(dialog);
         act(form);
         if (dialog && dialog->isVisible())
             dialog->reject();
     });
+}
+
+// Runs the dialog modally on the record; returns exec's result. The dialog
+// must be gone afterwards.
+int runDialog(TLinkConfig *config, const std::function<void(Form &)> &act)
+{
+    QPointer<WDevConnect> dialog = new WDevConnect(nullptr, config);
+    answerNextDialog(act);
     const int result = dialog->exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (dialog)
@@ -99,6 +115,7 @@ private slots:
     void noInterface();
     void passwordMasked();
     void closeRejects();
+    void mainWindowHandsTheRecordToTheLink();
 };
 
 void TstDevConnect::init()
@@ -296,6 +313,52 @@ void TstDevConnect::closeRejects()
     });
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(bytesOf(config), bytesOf(before));
+}
+
+void TstDevConnect::mainWindowHandsTheRecordToTheLink()
+{
+    EmuUsb::reset();
+    EmuUsb::plugController();
+    PX920 w;
+    TDevLink *link = w.devLink();
+    QAction *connectAct = nullptr;
+    for (QAction *action : w.findChildren<QAction *>()) {
+        if (action->text() == utf8("&Соединение с контроллером"))
+            connectAct = action;
+    }
+    QVERIFY(connectAct);
+    TLinkConfig before;
+    link->getConfig(&before);
+
+    // Closed: whatever the dialog wrote stays in its copy.
+    answerNextDialog([](Form &form) {
+        form.kind->setCurrentIndex(1);
+        form.click("Закрыть");
+    });
+    connectAct->trigger();
+    TLinkConfig now;
+    link->getConfig(&now);
+    QCOMPARE(bytesOf(now), bytesOf(before));
+
+    answerNextDialog([](Form &form) {
+        form.kind->setCurrentIndex(1);
+        form.click("Ввод");
+    });
+    connectAct->trigger();
+    link->getConfig(&now);
+    QCOMPARE(int(now.kind), int(LinkUsb));
+    QTRY_VERIFY_WITH_TIMEOUT(link->isConnected(), 8000);
+
+    answerNextDialog([](Form &form) {
+        form.kind->setCurrentIndex(0);
+        form.click("Ввод");
+    });
+    connectAct->trigger();
+    QVERIFY(!link->isConnected());
+    link->getConfig(&now);
+    QCOMPARE(int(now.kind), int(LinkNone));
+    const QString top = w.logEdit()->toPlainText().section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(top.endsWith(utf8("Контроллер отключен от программы")), qPrintable(top));
 }
 
 QTEST_MAIN(TstDevConnect)

@@ -3,6 +3,8 @@
 #include "link/tbytes.h"
 #include "link/tsecurity.h"
 #include "link/txtea.h"
+#include "shell/px920.h"
+#include "shell/tconfigimage.h"
 #include "shell/wdevuser.h"
 
 #include <QCheckBox>
@@ -79,6 +81,7 @@ private slots:
     void flagByte();
     void defaultAndCloseLeaveTheSection();
     void showPassword();
+    void mainWindowOpensTheUsersSection();
 };
 
 void TstDevUser::levelZeroWritesDefaults()
@@ -204,6 +207,26 @@ void TstDevUser::showPassword()
     page.click("Сброс");
     QVERIFY(!page.show->isChecked());
     QCOMPARE(page.password->echoMode(), QLineEdit::Password);
+}
+
+void TstDevUser::mainWindowOpensTheUsersSection()
+{
+    PX920 w;
+    auto image = std::make_unique<TConfigImage>();
+    delete new WDevUser(&w, makePageId(14), image->section(TConfigImage::OffUsers), 0);
+    w.installConfig(std::move(image));
+
+    w.slWinOpen(makePageId(14));
+    auto *page = qobject_cast<WDevUser *>(w.openPage(makePageId(14)));
+    QVERIFY(page);
+    auto *user = controlFor<QLineEdit>(page, utf8("Имя"));
+    QCOMPARE(user->text(), QStringLiteral("admin"));
+    user->setText(QStringLiteral("op"));
+    clickButton(page, "Сохранить");
+    QVERIFY(!w.openPage(makePageId(14)));
+    const Section users(reinterpret_cast<const char *>(w.configData() + TConfigImage::OffUsers),
+                        WDevUser::SectionSize);
+    QCOMPARE(fieldText(users, 1), QStringLiteral("op"));
 }
 
 QTEST_MAIN(TstDevUser)

@@ -1,5 +1,7 @@
+#include "shell/px920.h"
 #include "shell/winfo.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -11,6 +13,7 @@ class TstInfo : public QObject
 
 private slots:
     void showsVersionAndCloses();
+    void openedFromTheHelpMenu();
 };
 
 void TstInfo::showsVersionAndCloses()
@@ -28,6 +31,19 @@ void TstInfo::showsVersionAndCloses()
     info.findChild<QPushButton *>()->click();
     QCOMPARE(closed.count(), 1);
     QCOMPARE(closed.at(0).at(0).toInt(), makePageId(34));
+}
+
+void TstInfo::openedFromTheHelpMenu()
+{
+    PX920 w;
+    for (QAction *action : w.findChildren<QAction *>()) {
+        if (action->text() == QString::fromUtf8("&О программе PX920"))
+            action->trigger();
+    }
+    auto *info = qobject_cast<WInfo *>(w.openPage(makePageId(34)));
+    QVERIFY(info);
+    info->findChild<QPushButton *>()->click();
+    QVERIFY(!w.openPage(makePageId(34)));
 }
 
 QTEST_MAIN(TstInfo)
