@@ -19,6 +19,7 @@ private slots:
     void init();
     void writes_data();
     void writes();
+    void eraseAtEachSectorStart();
     void pagePlanInsideASector();
     void configWrite();
     void identityComparison_data();
@@ -106,6 +107,26 @@ void TstFlashWrite::writes()
                                 QStringLiteral("Процесс проверки запущен"),
                                 QStringLiteral("Проверка данных выполнена. Ошибочных 0 байтов")})
         QVERIFY2(fx.hasLog(line), qPrintable(line));
+}
+
+void TstFlashWrite::eraseAtEachSectorStart()
+{
+    EmuUsb::plugController();
+    LinkFixture fx;
+    QVERIFY(fx.startConnected());
+    EmuUsb::model().clearLog();
+
+    const QByteArray payload = Sts::pattern(0x10010);
+    QCOMPARE(Sts::name(Sts::run(fx, CmdDspSoft, &payload).last()), QStringLiteral("D"));
+    const QStringList spi = Sts::spiRequests();
+    QCOMPARE(spi.filter(QStringLiteral("SE ")), (QStringList {"SE 0", "SE 10000"}));
+    // The second sector is erased once the first is full, before its first page.
+    const int second = spi.indexOf(QStringLiteral("SE 10000"));
+    QCOMPARE(spi.mid(second - 4, 6),
+             (QStringList {"WREN", "PP ff00 256", "RDSR", "WREN", "SE 10000", "RDSR"}));
+    QCOMPARE(spi.at(spi.indexOf(QStringLiteral("PP 10000 15")) - 1), QStringLiteral("WREN"));
+    QCOMPARE(EmuUsb::model().spiPeek(0, payload.size()), payload);
+    QCOMPARE(EmuUsb::model().violations(), QStringList());
 }
 
 void TstFlashWrite::pagePlanInsideASector()
