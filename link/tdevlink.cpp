@@ -4,6 +4,7 @@
 #include "tfifobytearray.h"
 #include "tpkt.h"
 #include "tstsrec.h"
+#include "tthreaddevlocal.h"
 
 #include <cstring>
 
@@ -44,9 +45,23 @@ TDevLink::~TDevLink()
 
 void TDevLink::setConfig(const TLinkConfig *newConfig)
 {
-    std::memcpy(&config, newConfig, sizeof config);
+    if (newConfig)
+        std::memcpy(&config, newConfig, sizeof config);
     disconnectDevice();
-    // The USB and network workers join here.
+    switch (config.kind) {
+    case LinkUsb:
+        localWorker = new TThreadDevLocal(serviceLevel, cmdFifo, msgFifo, streams);
+        worker = localWorker;
+        break;
+    case LinkNet:
+        // The network worker joins here: remoteWorker = new TThreadDevRemote(serviceLevel,
+        // cmdFifo, msgFifo, streams, config); worker = remoteWorker.
+        return;
+    default:
+        return;
+    }
+    connect(worker, SIGNAL(sgConnect()), this, SLOT(slConnect()));
+    worker->start(QThread::InheritPriority);
 }
 
 void TDevLink::getConfig(TLinkConfig *out) const
@@ -58,34 +73,45 @@ void TDevLink::disconnectDevice()
 {
     if (!worker)
         return;
+    // The network worker stops its TCP session here: remoteWorker->reconnect(false).
+    disconnect(worker, nullptr, this, nullptr);
+    // Every exchange of the worker is bounded by its time-out and its long
+    // commands end on the interruption request, so this wait is bounded too.
+    worker->requestInterruption();
+    worker->quit();
+    worker->wait();
+    delete worker;
+    worker = nullptr;
+    localWorker = nullptr;
+    remoteWorker = nullptr;
     emit sgConnect();
 }
 
 bool TDevLink::isConnected() const
 {
-    return false;
+    return worker && worker->isConnected();
 }
 
 void TDevLink::setLevel(int level)
 {
     serviceLevel = level;
+    if (worker)
+        worker->postLevel(level);
 }
 
 bool TDevLink::postCmd(quint16 code, const void *data, int length)
 {
-    if (!worker)
-        return false;
-    return TDevCmd::post(cmdFifo, code, data, length);
+    return worker && worker->postCmd(code, data, length);
 }
 
 bool TDevLink::postPacket(const TPkt *pkt)
 {
-    return pkt && postCmd(CmdPacket, pkt, PktHeaderSize + qMin<int>(pkt->WdS, PktMaxData));
+    return worker && worker->postPacket(pkt);
 }
 
 bool TDevLink::postRequest(quint16 code, const TPkt *pkt)
 {
-    return pkt && postCmd(code, pkt, PktHeaderSize + qMin<int>(pkt->WdS, PktMaxData));
+    return worker && worker->postRequest(code, pkt);
 }
 
 TFifoByteArray *TDevLink::fifo(quint16 code) const
@@ -105,14 +131,14 @@ void TDevLink::removeFifo(quint16 code)
     delete streams.take(code);
 }
 
-bool TDevLink::getImage(void *) const
+bool TDevLink::getImage(void *image) const
 {
-    return false;
+    return worker && worker->getImage(image);
 }
 
-bool TDevLink::getIdent(void *) const
+bool TDevLink::getIdent(void *ident) const
 {
-    return false;
+    return worker && worker->getIdent(ident);
 }
 
 bool TDevLink::readMessage(QString &text)
@@ -127,12 +153,17 @@ bool TDevLink::readMessage(QString &text)
 
 void TDevLink::deviceChange()
 {
+    // The bus is rescanned in the worker's own thread, after whatever it runs.
+    if (TThreadDevLocal *w = localWorker)
+        QMetaObject::invokeMethod(w, [w] { w->deviceChange(); }, Qt::QueuedConnection);
 }
 
 void TDevLink::slConnect()
 {
     if (!worker)
         return;
+    // A network link tries again by itself for as long as it is configured:
+    // if (remoteWorker && !worker->isConnected()) remoteWorker->reconnect(true);
     emit sgConnect();
 }
 

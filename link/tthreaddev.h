@@ -1,0 +1,174 @@
+#ifndef TTHREADDEV_H
+#define TTHREADDEV_H
+
+#include "tcrc32.h"
+#include "tdevident.h"
+#include "tdevlink.h"
+
+#include <QByteArray>
+#include <QMutex>
+#include <QThread>
+
+class QTimer;
+class TFifoByteArray;
+struct TPkt;
+
+enum : int {
+    DevBlockSize = 7740, // laid out as the configuration image
+    XferTimeout = 5000,  // ms, the time-out of every ordinary exchange
+};
+
+// The worker thread of the link: one per connection, with its own event loop.
+// Every exchange with the controller runs here, one at a time, each bounded by
+// its time-out. The transport is left to the forms (USB, network); this base
+// holds the command dispatch, the connected state, the device block with the
+// identity record, the trace poll, the monitor routing and the packet trace.
+//
+// Stopping: the link requests an interruption, ends the event loop and waits.
+// So every wait in a command must be bounded, and every loop of a long command
+// must also end on stopRequested() (use pause() for sleeps).
+class TThreadDev : public QThread
+{
+    Q_OBJECT
+
+public:
+    // Runs in the GUI thread. The object moves into its own thread, so its
+    // slots run there.
+    TThreadDev(int level, TFifoByteArray *cmdFifo, TFifoByteArray *msgFifo,
+               const TFifoMap &streams);
+    ~TThreadDev() override;
+
+    // GUI side. getIdent and getImage try the block lock for at most 100 ms.
+    bool isConnected() const;
+    bool getIdent(void *ident) const; // 32 bytes
+    bool getImage(void *image) const; // 7740 bytes
+    bool postCmd(quint16 code, const void *data, int length);
+    bool postLevel(int level);
+    bool postPacket(const TPkt *pkt);
+    bool postRequest(quint16 code, const TPkt *pkt);
+
+signals:
+    void sgConnect();
+    void sgCmd(); // declared for the forms' peers; never emitted
+
+private slots:
+    void slCmd();
+    void slTrc();
+
+protected:
+    void run() override;
+
+    // --- what each form implements -------------------------------------------
+    // First call in the worker thread, before the event loop: the form's timers,
+    // then (USB) the first look for the controller.
+    virtual void devOpen() = 0;
+    // Last call, after cmdDisconnect: deletes what devOpen made.
+    virtual void devClose() = 0;
+    // When connected, asks the controller to restart; no status record.
+    virtual void cmdReset() = 0;
+    // Closes the connection, then setConnected(false).
+    virtual void cmdDisconnect() = 0;
+    // Long commands of the forms; data may be null, fifo is the reply FIFO.
+    virtual void cmdDspBoot(const QByteArray *data, TFifoByteArray *fifo) = 0;
+    virtual void cmdMcuSoft(const QByteArray *data, TFifoByteArray *fifo) = 0;
+    virtual void cmdMcuBoot(const QByteArray *data, TFifoByteArray *fifo) = 0;
+    // The reply of a monitor packet (Id 10). Not connected: the mask := 0.
+    // Otherwise op 0 sets (value non-zero) or clears bit ch; use setMaskBit.
+    virtual void setMonMask(quint8 op, quint8 ch, quint8 value) = 0;
+    // After a failed exchange has been reported (USB: disconnects).
+    virtual void onXferError();
+    // Fills the header, then exchange.
+    virtual int transact(TPkt *pkt, quint16 id, quint8 op, quint8 ch, quint16 wds,
+                         quint16 rds, int timeout);
+    // One request and its reply, within timeout ms. Call wireRequest before
+    // sending, acceptReply on a reply of 8 bytes or more, traceError on a
+    // failed transfer. Returns the bytes received, header included (at least
+    // 8), or a negative code; the reply's header is left in host order.
+    virtual int exchange(TPkt *pkt, int timeout) = 0;
+
+    // --- the exchange rule, shared by the forms --------------------------------
+    // Traces the request and turns its header into wire order. Returns the
+    // number of bytes to send: 8 + WdS, never beyond the packet buffer.
+    int wireRequest(TPkt *pkt);
+    // Turns a reply's header back into host order, traces it and applies the
+    // acceptance rule; a reply to another request posts its message. received
+    // is at least 8.
+    bool acceptReply(TPkt *pkt, quint16 id, quint8 op, int received);
+    void traceSend(const TPkt *pkt);
+    void traceRecv(const TPkt *pkt);
+    // A failed exchange: the header back to host order, the report, then
+    // onXferError.
+    void traceError(TPkt *pkt, int result);
+
+    // --- state ----------------------------------------------------------------
+    // Every call that gets past the compatibility check posts its message and
+    // emits sgConnect(); losing the connection clears both masks.
+    void setConnected(bool on);
+    void postMessage(const QString &text);
+    // Monitor samples of input n; routed only while bit n of the mask is set.
+    void routeMonitor(quint8 input, const void *data, quint16 length);
+    void setTrcMask(quint8 op, quint8 ch, quint8 value);
+    // Sets or clears one bit of an 8-bit mask; a bit number outside the mask
+    // changes nothing (it comes from the controller and is never a shift).
+    static void setMaskBit(quint8 &mask, quint8 bit, bool on);
+
+    // Reads the identity into the device block and requires DSP and MCU 3.4.
+    // With skip allowed, service levels 10-12 pass without an exchange.
+    bool checkDevice(bool skipAllowed);
+
+    // --- long commands that do not depend on the transport ----------------------
+    void cmdReadConfig(TFifoByteArray *fifo);
+    void cmdWriteConfig(const QByteArray *data, TFifoByteArray *fifo);
+    void cmdWriteIdent(const QByteArray *data, TFifoByteArray *fifo);
+    void cmdDspSoft(const QByteArray *data, TFifoByteArray *fifo);
+    // Clears the reply FIFO and answers StsError: a command this worker does
+    // not carry out.
+    void refuseCmd(TFifoByteArray *fifo);
+
+    // Sleeps ms milliseconds; returns false early when the worker is asked to
+    // stop. Every pause of a command goes through it.
+    bool pause(int ms);
+    bool stopRequested() const { return isInterruptionRequested(); }
+
+    // Holds the block lock for its scope. Nested use in the worker thread is
+    // safe: a command that holds the lock (the configuration read) can call
+    // checkDevice, whose own locker then takes nothing.
+    class TBlockLocker
+    {
+    public:
+        explicit TBlockLocker(TThreadDev *worker);
+        ~TBlockLocker();
+        TBlockLocker(const TBlockLocker &) = delete;
+        TBlockLocker &operator=(const TBlockLocker &) = delete;
+
+    private:
+        TThreadDev *owner;
+        bool taken;
+    };
+
+    static constexpr int TraceLevel = 12; // the level of the packet trace
+    static constexpr const char *DevName = "R-740";
+
+    int level;
+    TCrc32 crc;
+    TDevIdent ident; // attached to the identity record inside the block
+    quint8 monMask = 0;
+    TFifoByteArray *cmdFifo;
+    TFifoByteArray *msgFifo;
+    TFifoMap streams;
+    quint8 block[DevBlockSize] = {};
+    quint8 trcMask = 0;
+
+private:
+    void cmdPacket(const QByteArray *data);
+    void cmdRequest(const QByteArray *data, TFifoByteArray *fifo);
+    void tracePacket(const char *prefix, const TPkt *pkt, int count);
+
+    bool connected = false;
+    mutable QMutex connLock;
+    mutable QMutex blockLock;
+    bool blockHeld = false; // worker thread only
+    QTimer *trcTimer = nullptr;
+};
+
+#endif // TTHREADDEV_H
