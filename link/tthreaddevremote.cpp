@@ -404,7 +404,7 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
         return -3;
     }
     // The request stays in pkt, in wire order, until its reply is accepted.
-    TPkt reply;
+    TPkt reply {};
     for (;;) {
         if (!receiveFrame(frame, deadline)) {
             traceError(pkt, -1);
