@@ -1,10 +1,7 @@
 #ifndef NETPEER_H
 #define NETPEER_H
 
-#include "link/tcrc16.h"
 #include "link/tpkt.h"
-#include "link/tsecurity.h"
-#include "link/txtea.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -15,10 +12,10 @@
 
 #include <functional>
 
-// A scripted controller made of plain sockets, for the cases that need a peer
-// which misbehaves on cue (late replies, short records, odd challenges). It
-// speaks the framed session, the login, the identity replies, the RTP
-// parameters and RTCP; a test's hook can take over any request.
+// A scripted controller made of plain sockets, for the few cases that need a
+// peer which misbehaves on cue. It speaks the framed session, accepts any
+// login, answers the identity, the RTP parameters (then RTCP) and anything
+// else; a test's hook can take over any request.
 class NetPeer
 {
 public:
@@ -42,8 +39,6 @@ public:
     }
 
     quint16 port() const { return server.serverPort(); }
-    quint16 udpPort() const { return udp.localPort(); }
-    bool sessionOpen() const { return conn && conn->state() == QAbstractSocket::ConnectedState; }
 
     // Requests seen with this Id and Op.
     QList<Request> seen(quint16 id, quint8 op) const
@@ -89,47 +84,12 @@ public:
         udp.writeDatagram(rr, QHostAddress(QStringLiteral("127.0.0.1")), programPort);
     }
 
-    // One CRC-checked RTP payload on channel 5.
-    void sendRtp(const QByteArray &payload)
-    {
-        QByteArray d(14, 0);
-        d[0] = char(0x80);
-        d[1] = char(101);
-        qToBigEndian<quint16>(++seq, d.data() + 2);
-        qToBigEndian<quint32>(programSsrc, d.data() + 8);
-        qToBigEndian<quint16>(TCrc16::xmodem(payload.constData(), payload.size()), d.data() + 12);
-        udp.writeDatagram(d + payload, QHostAddress(QStringLiteral("127.0.0.1")), programPort);
-    }
-
-    static QByteArray decipher(const QByteArray &data)
-    {
-        const QByteArray key = TSecurity::loginKey();
-        TXtea x = TXtea::forUse(reinterpret_cast<const quint8 *>(key.constData()),
-                                TSecurity::loginDelta());
-        QByteArray out(data.size(), 0);
-        x.decrypt(data.constData(), out.data(), quint32(data.size()));
-        return out;
-    }
-
-    static QByteArray encipher(const QByteArray &data)
-    {
-        const QByteArray key = TSecurity::loginKey();
-        TXtea x = TXtea::forUse(reinterpret_cast<const quint8 *>(key.constData()),
-                                TSecurity::loginDelta());
-        QByteArray out((data.size() + 7) / 8 * 8, 0);
-        x.encrypt(data.constData(), out.data(), quint32(data.size()));
-        return out;
-    }
-
     // Takes a request over before the default answers; true: handled.
     std::function<bool(const Request &)> hook;
 
-    QByteArray challenge = QByteArray::fromHex("00112233445566778899aabbccddeeff");
-    int challengeRds = -1;
-    bool refuseLogin = false;
-    bool rtcpAfterParams = true;
-    QByteArray dspIdent = QByteArray::fromHex("0342") + QByteArray(10, 0);
-    QByteArray mcuIdent = QByteArray(12, 0) + QByteArray::fromHex("42030000");
+    const QByteArray challenge = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    const QByteArray dspIdent = QByteArray::fromHex("0342") + QByteArray(10, 0);
+    const QByteArray mcuIdent = QByteArray(12, 0) + QByteArray::fromHex("42030000");
     const quint32 controllerSsrc = 0x5A5A0001u;
 
     quint32 programSsrc = 0;
@@ -175,10 +135,7 @@ private:
     void answer(const Request &r)
     {
         if (r.id == 16 && r.op == 0) {
-            if (refuseLogin)
-                reply(r);
-            else
-                reply(r, challenge, challengeRds);
+            reply(r, challenge);
         } else if (r.id == 15 && r.op == 1) {
             programSsrc = qFromLittleEndian<quint32>(r.data.constData());
             programPort = qFromLittleEndian<quint16>(r.data.constData() + 4);
@@ -187,8 +144,7 @@ private:
             qToLittleEndian<quint16>(udp.localPort(), rec.data() + 4);
             rec[6] = char(101);
             reply(r, rec);
-            if (rtcpAfterParams)
-                QTimer::singleShot(20, [this] { sendRtcp(); });
+            QTimer::singleShot(20, [this] { sendRtcp(); });
         } else if (r.id == 0 && r.op == 0) {
             reply(r, QByteArray::fromHex("0501"));
         } else if (r.id == 0 && r.op == 3) {
@@ -206,7 +162,6 @@ private:
     QTcpServer server;
     QUdpSocket udp;
     QByteArray inbuf;
-    quint16 seq = 0;
 };
 
 #endif // NETPEER_H
