@@ -340,15 +340,15 @@ void TThreadDevRemote::cmdDspBoot(const QByteArray *, TFifoByteArray *fifo)
     refuseCmd(fifo);
 }
 
-// The MCU writes join here.
-void TThreadDevRemote::cmdMcuSoft(const QByteArray *, TFifoByteArray *fifo)
+// Over the network the MCU is always written through the DSP.
+void TThreadDevRemote::cmdMcuSoft(const QByteArray *data, TFifoByteArray *fifo)
 {
-    refuseCmd(fifo);
+    cmdMcuWrite(data, fifo, McuSoftStart);
 }
 
-void TThreadDevRemote::cmdMcuBoot(const QByteArray *, TFifoByteArray *fifo)
+void TThreadDevRemote::cmdMcuBoot(const QByteArray *data, TFifoByteArray *fifo)
 {
-    refuseCmd(fifo);
+    cmdMcuWrite(data, fifo, McuBootStart);
 }
 
 void TThreadDevRemote::setMonMask(quint8 op, quint8 ch, quint8 value)

@@ -1,6 +1,7 @@
 #include "link/tpkt.h"
 #include "linkfixture.h"
 #include "loopback.h"
+#include "stsfixture.h"
 #include "temumodel.h"
 #include "temunet.h"
 
@@ -27,6 +28,8 @@ private slots:
     void wrongVersionsKeepTheSession();
     void droppedSessionReconnects();
     void requestLongerThanAFrameIsRefused();
+    void configurationReadAndWrite();
+    void mcuFirmware();
     void resetOverTheNetwork();
     void dspBootRefused();
     void hostNameIsCut();
@@ -230,6 +233,42 @@ void TstNetLink::requestLongerThanAFrameIsRefused()
     QCOMPARE(model.count(0x40, 1), 0);
     QCOMPARE(seen(0x41, 1).value(0).data, QByteArray(512, 'y'));
     QVERIFY(fx->link.isConnected());
+}
+
+void TstNetLink::configurationReadAndWrite()
+{
+    start();
+    QVERIFY(fx->waitConnected());
+
+    // Read: the same chunks and records as over USB.
+    QList<TStsRec> recs = Sts::run(*fx, CmdReadConfig, nullptr);
+    QCOMPARE(Sts::name(recs.value(0)), QStringLiteral("T7740"));
+    QCOMPARE(Sts::name(recs.value(1)), QStringLiteral("S501"));
+    QCOMPARE(Sts::name(recs.last()), QStringLiteral("D"));
+    QByteArray image(7740, '\0');
+    QVERIFY(fx->link.getImage(image.data()));
+    QCOMPARE(image.mid(36, 7692), model.spiPeek(TEmuModel::ConfigArea, 7692));
+
+    // Write a changed configuration back; the controller keeps it with a valid CRC.
+    QByteArray changed = image;
+    changed.replace(40, 7688, Sts::pattern(7688, 5));
+    recs = Sts::run(*fx, CmdWriteConfig, &changed);
+    QCOMPARE(Sts::name(recs.value(0)), QStringLiteral("T7692"));
+    QCOMPARE(Sts::name(recs.last()), QStringLiteral("D"));
+    QCOMPARE(model.configuration(), changed.mid(40, 7688));
+    QVERIFY(model.configurationValid());
+    QVERIFY(fx->link.isConnected());
+}
+
+void TstNetLink::mcuFirmware()
+{
+    start();
+    QVERIFY(fx->waitConnected());
+    const QByteArray firmware = Sts::pattern(1000, 7);
+    const QList<TStsRec> recs = Sts::run(*fx, CmdMcuSoft, &firmware);
+    QCOMPARE(Sts::name(recs.value(0)), QStringLiteral("T1000"));
+    QCOMPARE(Sts::name(recs.last()), QStringLiteral("D"));
+    QCOMPARE(model.mcuPeek(0x080A0000, 1000), firmware);
 }
 
 void TstNetLink::resetOverTheNetwork()
