@@ -1,10 +1,12 @@
 #include "px920.h"
 
 #include "link/tdevlink.h"
+#include "link/tlinkconfig.h"
 #include "shell/cdevtree.h"
 #include "shell/clogedit.h"
 #include "shell/tpagekind.h"
 #include "shell/tusbmonitor.h"
+#include "shell/wdevconnect.h"
 #include "shell/wservice.h"
 #include "shell/wwinsub.h"
 
@@ -372,7 +374,18 @@ void PX920::slDevConnect()
 
 void PX920::slConnectMode()
 {
-    // The connection dialog joins here.
+    if (!link)
+        return;
+    // The dialog edits a copy; a rejected dialog leaves the link untouched.
+    TLinkConfig config;
+    link->getConfig(&config);
+    auto *dialog = new WDevConnect(this, &config);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    if (link->isConnected())
+        slLog(tr8("Контроллер отключен от программы"));
+    buildTaskTree();
+    link->setConfig(&config);
 }
 
 void PX920::slDeviceChange()

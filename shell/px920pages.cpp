@@ -18,7 +18,10 @@
 
 #include "px920.h"
 
+#include "shell/tconfigimage.h"
 #include "shell/tpagekind.h"
+#include "shell/wdevuser.h"
+#include "shell/winfo.h"
 #include "shell/wwinsub.h"
 
 void PX920::addPageRows()
@@ -27,4 +30,8 @@ void PX920::addPageRows()
         resetDevice();
         return nullptr;
     });
+    pageRows.insert(PageUser, [this](int id, int) -> WWinSub * {
+        return new WDevUser(this, id, section(TConfigImage::OffUsers), level);
+    });
+    pageRows.insert(PageInfo, [this](int id, int) -> WWinSub * { return new WInfo(this, id); });
 }

@@ -51,6 +51,13 @@ void TEmuBootLoader::stop()
     state = Off;
 }
 
+QByteArray TEmuBootLoader::refuse()
+{
+    if (state != WaitSync)
+        state = WaitCommand;
+    return QByteArray(1, char(Nack));
+}
+
 QByteArray TEmuBootLoader::nack(const char *counter, const QString &detail)
 {
     tally->violation(QLatin1String(counter), detail);

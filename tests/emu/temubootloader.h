@@ -28,6 +28,11 @@ public:
     void start(); // the MCU leaves reset into its boot loader
     void stop(); // the MCU runs its firmware (or is held in reset)
     bool isActive() const { return state != Off; }
+    // The next message is the count of a Read Memory, whose answer has data.
+    bool readsNext() const { return state == ReadCount; }
+    // A NACK in place of handling a message: the boot loader then waits for
+    // a command again, or still for the synchronisation byte.
+    QByteArray refuse();
 
     // One relayed message; returns the MCU's answer (empty: the MCU said
     // nothing). corruptAt, when not negative, inverts that byte of what Read

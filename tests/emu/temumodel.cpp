@@ -53,6 +53,8 @@ const char *faultName(TEmuFault f)
         return "Unplug";
     case TEmuFault::RefuseLogin:
         return "RefuseLogin";
+    case TEmuFault::BootNack:
+        return "BootNack";
     }
     return "";
 }
@@ -694,10 +696,11 @@ QByteArray TEmuModel::execute(quint16 id, quint8 op, quint8 ch, const QByteArray
         case 0x0006:
             return lines(data);
         case 0x0007: {
+            if (bootLoader.isActive() && hit(TEmuFault::BootNack, id, op))
+                return bootLoader.refuse();
             int corruptAt = -1;
-            hit(TEmuFault::CorruptRead, id, op, &corruptAt);
-            if (!bootLoader.isActive())
-                corruptAt = -1;
+            if (bootLoader.readsNext())
+                hit(TEmuFault::CorruptRead, id, op, &corruptAt);
             return bootLoader.message(data, corruptAt);
         }
         case 0x0008:

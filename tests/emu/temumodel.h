@@ -36,6 +36,7 @@ enum class TEmuFault {
     Unplug, // the request does not arrive: USB: the controller leaves the bus; network: the
             // connection is closed
     RefuseLogin, // the credentials are refused (header-only reply)
+    BootNack, // the boot loader answers a relayed message with NACK, unread
 };
 
 // One request as the model saw it.

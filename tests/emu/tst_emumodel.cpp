@@ -102,6 +102,7 @@ private slots:
     void bootLoaderWrite();
     void bootLoaderNack_data();
     void bootLoaderNack();
+    void bootLoaderSwitches();
     void faults_data();
     void faults();
     void login_data();
@@ -430,6 +431,31 @@ void TstEmuModel::bootLoaderNack()
              qPrintable(m.violations().first()));
     // After a NACK it takes a fresh command.
     QCOMPARE(relay(m, hex("01fe")).data.toHex(), QByteArray("7931000079"));
+}
+
+void TstEmuModel::bootLoaderSwitches()
+{
+    TEmuModel m;
+    m.setFault(TEmuFault::BootNack, 4);
+    m.setFault(TEmuFault::CorruptRead, 1, 0, 7, 1);
+    startBootLoader(m);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(relay(m, hex("7f")).data.toHex(), QByteArray("1f"));
+    QCOMPARE(relay(m, hex("7f")).data.toHex(), QByteArray("79"));
+    QCOMPARE(m.faultHits(TEmuFault::BootNack), 4);
+
+    // The corrupted read-back is the first Read Memory, not the first message.
+    const QByteArray expected = "79" + m.mcuPeek(0x08000000, 2).toHex();
+    const auto readTwo = [&] {
+        relay(m, hex("11ee"));
+        relay(m, block(address32(0x08000000)));
+        return relay(m, block(hex("01"))).data.toHex();
+    };
+    QByteArray corrupted = QByteArray::fromHex(expected);
+    corrupted[2] = char(~corrupted.at(2));
+    QCOMPARE(readTwo(), corrupted.toHex());
+    QCOMPARE(readTwo(), expected);
+    QVERIFY(m.violations().isEmpty());
 }
 
 void TstEmuModel::faults_data()

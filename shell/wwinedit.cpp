@@ -1,0 +1,91 @@
+#include "wwinedit.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const int ContentHeight = 345;
+
+QPushButton *makeButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFixedSize(75, 23);
+    return button;
+}
+} // namespace
+
+WWinEdit::WWinEdit(QWidget *parent, int id)
+    : WWinSub(parent, id, 410, 385)
+    , btnDefault(makeButton(QString::fromUtf8("Сброс"), this))
+    , btnSave(makeButton(QString::fromUtf8("Сохранить"), this))
+    , btnQuit(makeButton(QString::fromUtf8("Закрыть"), this))
+{
+    connect(btnDefault, SIGNAL(clicked()), this, SLOT(slDefault()));
+    connect(btnQuit, SIGNAL(clicked()), this, SLOT(slQuit()));
+    connect(btnSave, SIGNAL(clicked()), this, SLOT(slSave()));
+}
+
+void WWinEdit::setForm(QWidget *form, const QMargins &margins)
+{
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(margins);
+    stack->setSpacing(2);
+    stack->setAlignment(Qt::AlignCenter);
+
+    auto *panel = new QWidget(content);
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(2);
+    auto *line = new QFrame(panel);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    panelLayout->addWidget(line);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch();
+    for (QPushButton *button : {btnDefault, btnSave, btnQuit}) {
+        button->setParent(panel);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    panelLayout->addLayout(buttons);
+    panel->setFixedHeight(panel->sizeHint().height());
+
+    stack->addWidget(form);
+    // The gap is a spacer, which takes no spacing of its own.
+    const int used = margins.top() + margins.bottom() + form->sizeHint().height() + panel->height()
+        + stack->spacing();
+    if (used < ContentHeight)
+        stack->addSpacing(ContentHeight - used);
+    stack->addWidget(panel);
+    setWidget(content);
+}
+
+void WWinEdit::start(int level)
+{
+    slDefault();
+    if (level != 0) {
+        load();
+    } else {
+        store();
+        slQuit();
+    }
+}
+
+void WWinEdit::slSave()
+{
+    if (store())
+        slQuit();
+    else
+        warnInvalid();
+}
+
+void WWinEdit::warnInvalid()
+{
+    QMessageBox::warning(this, windowTitle(),
+                         QString::fromUtf8("Недопустимое значение параметров"));
+}

@@ -1,0 +1,95 @@
+// px920-emu [--port N] [--user U --password P]: serves the emulated R-740's
+// network protocol on 127.0.0.1 until stopped (Ctrl-C), one line per request
+// it answers.
+
+#include "temumodel.h"
+#include "temunet.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int stopPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    if (::write(stopPipe[1], &c, 1) < 0) {
+        // nothing to do: the loop may already be ending
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("px920-emu"));
+
+    // Ctrl-C and SIGTERM end the event loop, so the server closes in order.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, stopPipe) != 0)
+        return 1;
+    QSocketNotifier stopper(stopPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stopper, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Serves an emulated R-740 controller on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(
+        QStringLiteral("port"), QStringLiteral("TCP port (default 30100; 0 picks a free one)."),
+        QStringLiteral("N"), QStringLiteral("30100"));
+    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Login user name."),
+                                        QStringLiteral("U"));
+    const QCommandLineOption passwordOption(QStringLiteral("password"),
+                                            QStringLiteral("Login password."), QStringLiteral("P"));
+    parser.addOption(portOption);
+    parser.addOption(userOption);
+    parser.addOption(passwordOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535) {
+        std::fprintf(stderr, "px920-emu: bad port \"%s\"\n", qPrintable(parser.value(portOption)));
+        return 2;
+    }
+    if (parser.isSet(userOption) != parser.isSet(passwordOption)) {
+        std::fprintf(stderr, "px920-emu: --user and --password go together\n");
+        return 2;
+    }
+
+    TEmuModel model;
+    model.setTraceTraffic(true);
+    if (parser.isSet(userOption))
+        model.setCredentials(parser.value(userOption), parser.value(passwordOption));
+
+    std::mutex out;
+    TEmuNet net(model);
+    net.setLineSink([&out](const QString &line) {
+        const std::lock_guard<std::mutex> lock(out);
+        std::fprintf(stdout, "%s\n", qPrintable(line));
+        std::fflush(stdout);
+    });
+    if (!net.start(quint16(port))) {
+        std::fprintf(stderr, "px920-emu: cannot listen on 127.0.0.1:%u\n", port);
+        return 1;
+    }
+    std::fprintf(stdout, "px920-emu: R-740 on 127.0.0.1:%u (RTP on UDP %u)\n", net.port(),
+                 net.udpPort());
+    std::fflush(stdout);
+
+    const int result = app.exec();
+    net.stop();
+    return result;
+}
