@@ -13,6 +13,7 @@
 #include "px920.h"
 
 #include "shell/tpagekind.h"
+#include "shell/wdevuser.h"
 #include "shell/wwinsub.h"
 
 #include <QtEndian>
@@ -39,8 +40,9 @@ WWinSub *PX920::newDefaultPage(int id, uchar *image)
 {
     const int p = pageIndex(id);
     Q_UNUSED(p);
-    Q_UNUSED(image);
     switch (pageKind(id)) {
+    case PageUser:
+        return new WDevUser(this, id, image + TConfigImage::OffUsers, 0);
     default:
         return nullptr;
     }
