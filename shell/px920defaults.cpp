@@ -20,10 +20,10 @@
 
 QList<int> PX920::defaultPageOrder()
 {
-    QList<int> ids{makePageId(PageBoard), makePageId(PageCodecReg)};
+    QList<int> ids {makePageId(PageBoard), makePageId(PageCodecReg)};
     for (int p = 0; p < 2; ++p) {
-        for (int kind : {PageCodecInp, PageCodecOutL, PageCodecOutH, PageRadio, PageEncoder,
-                         PageEncoderBack})
+        for (int kind :
+             {PageCodecInp, PageCodecOutL, PageCodecOutH, PageRadio, PageEncoder, PageEncoderBack})
             ids << makePageId(kind, p);
     }
     for (int n = 0; n < 8; ++n)

@@ -37,8 +37,9 @@ void PX920::setPrompter(std::unique_ptr<TPrompter> newPrompter)
 
 void PX920::warnFile(const QString &name, const char *what)
 {
-    ask->warning(this, tr8("Файл") + QLatin1Char(' ') + name + QLatin1Char(' ') + tr8(what)
-                           + QLatin1Char('.'));
+    ask->warning(this,
+                 tr8("Файл") + QLatin1Char(' ') + name + QLatin1Char(' ') + tr8(what)
+                     + QLatin1Char('.'));
 }
 
 // --- configuration files -----------------------------------------------------------
@@ -51,8 +52,8 @@ void PX920::slCreate()
 
 void PX920::slOpen()
 {
-    const QString name = ask->openFileName(this, tr8("Открыть файл"),
-                                           tr8(KzqFilter) + tr8(AllFilter));
+    const QString name
+        = ask->openFileName(this, tr8("Открыть файл"), tr8(KzqFilter) + tr8(AllFilter));
     if (!name.isEmpty())
         openConfigFile(name);
 }
@@ -118,7 +119,6 @@ void PX920::slSaveAs()
     QString name = ask->saveFileName(this, tr8("Coхранить файл"), proposed, tr8(KzqFilter));
     if (name.isEmpty())
         return;
-    curFile.clear();
     // Only the file's own name counts: a folder may carry the extension.
     if (!QFileInfo(name).fileName().contains(QLatin1String(Extension)))
         name += QLatin1String(Extension);
@@ -144,8 +144,8 @@ void PX920::saveConfigFile()
     addRecentFile(name);
     statusBar()->showMessage(tr8("Файл контроллера") + QLatin1Char(' ') + tr8("сохранен"), 2000);
     slLog(tr8("Конфигурация контроллера") + QLatin1Char(' ') + QLatin1Char('(')
-          + QString::number(TConfigImage::Size) + QLatin1Char(' ') + tr8("байт") + QStringLiteral(") ")
-          + tr8("записана в файл") + QStringLiteral(": ") + name);
+          + QString::number(TConfigImage::Size) + QLatin1Char(' ') + tr8("байт")
+          + QStringLiteral(") ") + tr8("записана в файл") + QStringLiteral(": ") + name);
 }
 
 void PX920::slShut()

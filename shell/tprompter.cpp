@@ -23,8 +23,7 @@ bool TPrompter::question(QWidget *parent, const QString &text, const QString &ye
 
 void TPrompter::warning(QWidget *parent, const QString &text)
 {
-    QMessageBox::warning(parent, parent ? parent->windowTitle() : QString(), text,
-                         QMessageBox::Ok);
+    QMessageBox::warning(parent, parent ? parent->windowTitle() : QString(), text, QMessageBox::Ok);
 }
 
 bool TPrompter::confirm(QWidget *parent, const QString &text)

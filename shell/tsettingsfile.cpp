@@ -23,7 +23,8 @@ TXtea settingsCipher()
 
 quint32 bodyCrc(const TCrc32 &crc, const uchar *bytes)
 {
-    return crc.calc(bytes + TSettingsFile::OffLength, TSettingsFile::Size - TSettingsFile::OffLength);
+    return crc.calc(bytes + TSettingsFile::OffLength,
+                    TSettingsFile::Size - TSettingsFile::OffLength);
 }
 
 } // namespace

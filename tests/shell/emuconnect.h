@@ -25,7 +25,8 @@ inline bool connectToEmulator(PX920 *w)
         [w] {
             return w->devLink()->isConnected()
                 && !w->devTree()
-                        ->findItems(QString::fromUtf8("Прочитать"), Qt::MatchExactly | Qt::MatchRecursive)
+                        ->findItems(QString::fromUtf8("Прочитать"),
+                                    Qt::MatchExactly | Qt::MatchRecursive)
                         .isEmpty();
         },
         8000);

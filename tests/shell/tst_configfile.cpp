@@ -182,7 +182,8 @@ void TstConfigFile::open()
 
     QCOMPARE(opened, refusal.isEmpty());
     if (refusal.isEmpty()) {
-        QCOMPARE(ask->take(), QStringList(u("question Заменить текущую конфигурацию контроллера [&Да|&Нет]")));
+        QCOMPARE(ask->take(),
+                 QStringList(u("question Заменить текущую конфигурацию контроллера [&Да|&Нет]")));
         QCOMPARE(held(w), bytes.left(Size));
         QCOMPARE(w->currentFile(), file);
         QVERIFY(!w->openPage(makePageId(PageNetMux)));
@@ -238,11 +239,16 @@ void TstConfigFile::saveAsNames_data()
     QTest::addColumn<QString>("saved");
     QTest::addColumn<int>("serial");
     QTest::addColumn<QString>("proposed");
-    QTest::newRow("no extension") << "a" << "a.kzq" << 0 << "R740-0";
-    QTest::newRow("upper-case extension") << "a.KZQ" << "a.KZQ.kzq" << 513 << "R740-513";
-    QTest::newRow("extension") << "a.kzq" << "a.kzq" << 65535 << "R740-65535";
-    QTest::newRow("a further extension") << "a.kzq.bak" << "a.kzq.bak" << 7 << "R740-7";
-    QTest::newRow("folder with the extension") << "backup.kzq/a" << "backup.kzq/a.kzq" << 7 << "R740-7";
+    QTest::newRow("no extension") << "a"
+                                  << "a.kzq" << 0 << "R740-0";
+    QTest::newRow("upper-case extension") << "a.KZQ"
+                                          << "a.KZQ.kzq" << 513 << "R740-513";
+    QTest::newRow("extension") << "a.kzq"
+                               << "a.kzq" << 65535 << "R740-65535";
+    QTest::newRow("a further extension") << "a.kzq.bak"
+                                         << "a.kzq.bak" << 7 << "R740-7";
+    QTest::newRow("folder with the extension") << "backup.kzq/a"
+                                               << "backup.kzq/a.kzq" << 7 << "R740-7";
 }
 
 void TstConfigFile::saveAsNames()
@@ -256,7 +262,8 @@ void TstConfigFile::saveAsNames()
 
     ask->names << path(chosen);
     w->slSave(); // no current file: straight to the dialog, no question
-    QCOMPARE(ask->take(), QStringList(u("save Coхранить файл ") + proposed + u(" файл контроллера (*.kzq)")));
+    QCOMPARE(ask->take(),
+             QStringList(u("save Coхранить файл ") + proposed + u(" файл контроллера (*.kzq)")));
     QCOMPARE(w->currentFile(), path(saved));
     QCOMPARE(readFile(path(saved)), imageBytes(5, quint16(serial)));
     QCOMPARE(recentList(), QStringList(path(saved)));
@@ -277,7 +284,8 @@ void TstConfigFile::saveThenOpen()
     const QByteArray onDisk = readFile(file);
     QCOMPARE(onDisk.size(), Size);
     QCOMPARE(onDisk.mid(4), bytes.mid(4));
-    QCOMPARE(qFromLittleEndian<quint32>(onDisk.constData()), TCrc32().calc(bytes.constData() + 4, Size - 4));
+    QCOMPARE(qFromLittleEndian<quint32>(onDisk.constData()),
+             TCrc32().calc(bytes.constData() + 4, Size - 4));
     QCOMPARE(w->statusBar()->currentMessage(), u("Файл контроллера сохранен"));
     QCOMPARE(topLogLine(w), u("Конфигурация контроллера (7740 байт) записана в файл: ") + file);
 
@@ -308,23 +316,26 @@ void TstConfigFile::recentFiles()
     }
     QVERIFY(separator);
 
-    const QStringList names{"1.kzq", "2.kzq", "3.kzq", "4.kzq", "5.kzq", "6.kzq"};
+    const QStringList names {"1.kzq", "2.kzq", "3.kzq", "4.kzq", "5.kzq", "6.kzq"};
     for (const QString &name : names) {
         ask->names << path(name);
         w->slSaveAs();
     }
-    QCOMPARE(recentList(), QStringList({path("6.kzq"), path("5.kzq"), path("4.kzq"), path("3.kzq"),
-                                        path("2.kzq")}));
+    QCOMPARE(
+        recentList(),
+        QStringList({path("6.kzq"), path("5.kzq"), path("4.kzq"), path("3.kzq"), path("2.kzq")}));
     // Saving a listed file again moves it to the front; letter case counts.
     ask->names << path("3.kzq") << path("3.KZQ");
     w->slSaveAs();
     w->slSaveAs();
-    QCOMPARE(recentList(), QStringList({path("3.KZQ.kzq"), path("3.kzq"), path("6.kzq"),
-                                        path("5.kzq"), path("4.kzq")}));
+    QCOMPARE(recentList(),
+             QStringList(
+                 {path("3.KZQ.kzq"), path("3.kzq"), path("6.kzq"), path("5.kzq"), path("4.kzq")}));
     QVERIFY(separator->isVisible());
-    QCOMPARE(recentMenu(w), QStringList({"&1 3.KZQ.kzq|" + path("3.KZQ.kzq"), "&2 3.kzq|" + path("3.kzq"),
-                                         "&3 6.kzq|" + path("6.kzq"), "&4 5.kzq|" + path("5.kzq"),
-                                         "&5 4.kzq|" + path("4.kzq")}));
+    QCOMPARE(recentMenu(w),
+             QStringList({"&1 3.KZQ.kzq|" + path("3.KZQ.kzq"), "&2 3.kzq|" + path("3.kzq"),
+                          "&3 6.kzq|" + path("6.kzq"), "&4 5.kzq|" + path("5.kzq"),
+                          "&5 4.kzq|" + path("4.kzq")}));
 
     // A new window shows the list at once; a listed file opens from its entry.
     delete w.data();
@@ -345,7 +356,8 @@ void TstConfigFile::recentFiles()
         if (a->text().startsWith("&4 "))
             a->trigger();
     }
-    QCOMPARE(ask->take(), QStringList(u("warning Файл ") + path("5.kzq") + u(" не удалось открыть.")));
+    QCOMPARE(ask->take(),
+             QStringList(u("warning Файл ") + path("5.kzq") + u(" не удалось открыть.")));
     QCOMPARE(recentList().size(), 5);
     QVERIFY(recentList().contains(path("5.kzq")));
 }
@@ -373,7 +385,8 @@ void TstConfigFile::failedSave()
     if (name.startsWith("locked") && ::geteuid() == 0)
         QSKIP("a read-only folder does not stop root");
 
-    QSettings(TSecurity::OrgName, TSecurity::AppName).setValue("recentFileList", QStringList("earlier"));
+    QSettings(TSecurity::OrgName, TSecurity::AppName)
+        .setValue("recentFileList", QStringList("earlier"));
     w->installConfig(imageOf(imageBytes(78)));
     w->slLog("before");
     w->statusBar()->clearMessage();

@@ -2,12 +2,12 @@
 #include "scriptprompter.h"
 
 #include "emuusb.h"
-#include "temumodel.h"
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
 #include "shell/px920.h"
 #include "shell/tpagekind.h"
 #include "shell/wwinsub.h"
+#include "temumodel.h"
 
 #include <QAction>
 #include <QFile>
@@ -69,10 +69,12 @@ void TstFirmware::readFiles_data()
         firmware[i] = char(i * 31 + (i >> 8));
     QTest::newRow("DSP") << int(Dsp) << "dsp.rom" << firmware << "";
     QTest::newRow("MCU") << int(Mcu) << "mcu.bin" << firmware.left(1000) << "";
-    QTest::newRow("boot loader") << int(Boot) << "a.boot" << QByteArray("\x01\x02\x00\x03", 4) << "";
+    QTest::newRow("boot loader") << int(Boot) << "a.boot" << QByteArray("\x01\x02\x00\x03", 4)
+                                 << "";
     QTest::newRow("empty file") << int(Dsp) << "empty.rom" << QByteArray() << "";
     QTest::newRow("cancelled") << int(Mcu) << "" << QByteArray() << "";
-    QTest::newRow("missing") << int(Boot) << "/none/x.boot" << QByteArray() << u("не удалось открыть");
+    QTest::newRow("missing") << int(Boot) << "/none/x.boot" << QByteArray()
+                             << u("не удалось открыть");
     // Reads more than the size the file system gives, like a file that changed meanwhile.
     QTest::newRow("size differs") << int(Dsp) << "/proc/self/stat" << QByteArray()
                                   << u("не удалось прочитать");
@@ -110,7 +112,7 @@ void TstFirmware::readFiles()
         break;
     }
 
-    QStringList expected{u("open Открыть файл ") + u(filter)};
+    QStringList expected {u("open Открыть файл ") + u(filter)};
     if (!warning.isEmpty())
         expected << u("warning Файл ") + name + ' ' + warning + '.';
     QCOMPARE(ask->take(), expected);
@@ -132,8 +134,9 @@ void TstFirmware::reset()
     }
     QVERIFY(resetAct && resetAct->isEnabled());
     resetAct->trigger();
-    QCOMPARE(ask->take(), QStringList({u("confirm Выполнить сброс контроллера ?"),
-                                       u("confirm Выполнить сброс контроллера ?")}));
+    QCOMPARE(ask->take(),
+             QStringList({u("confirm Выполнить сброс контроллера ?"),
+                          u("confirm Выполнить сброс контроллера ?")}));
     QTRY_COMPARE_WITH_TIMEOUT(EmuUsb::model().counter("reset"), 1, 5000);
     QTest::qWait(100);
     QCOMPARE(EmuUsb::model().counter("reset"), 1);

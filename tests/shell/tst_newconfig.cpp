@@ -3,13 +3,13 @@
 #include "testpage.h"
 
 #include "emuusb.h"
-#include "temumodel.h"
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
 #include "shell/clogedit.h"
 #include "shell/tconfigimage.h"
 #include "shell/tpagekind.h"
 #include "shell/wwinsub.h"
+#include "temumodel.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -64,7 +64,7 @@ QMap<int, QList<Span>> pageSections()
 // the network), then by kind as listed.
 QList<int> expectedOrder()
 {
-    QList<int> ids{makePageId(PageBoard), makePageId(PageCodecReg)};
+    QList<int> ids {makePageId(PageBoard), makePageId(PageCodecReg)};
     for (int p = 0; p < 2; ++p) {
         for (int kind : {19, 21, 22, 18, 23, 24})
             ids << makePageId(kind, p);
@@ -182,8 +182,9 @@ void TstNewConfig::createReplacesTheConfiguration()
     QCOMPARE(w->configData()[100], uchar(0)); // a fresh block, not the old one
     QVERIFY(w->openPageIds().isEmpty()); // every page closed, the about window too
     QVERIFY(w->currentFile().isEmpty());
-    QCOMPARE(topLines(w, 2), u("Загружена конфигурация контроллера R-740|Создана новая конфигурация "
-                               "контроллера R-740"));
+    QCOMPARE(topLines(w, 2),
+             u("Загружена конфигурация контроллера R-740|Создана новая конфигурация "
+               "контроллера R-740"));
     ask->take();
 
     // Without a current file "Сохранить" asks for a name first.
@@ -195,8 +196,9 @@ void TstNewConfig::createReplacesTheConfiguration()
     w->slShut();
     QVERIFY(!w->hasConfig());
     w->slShut();
-    QCOMPARE(ask->take(), QStringList({u("question Удалить конфигурацию ? [Дa|Отмена]"),
-                                       u("question Удалить конфигурацию ? [Дa|Отмена]")}));
+    QCOMPARE(ask->take(),
+             QStringList({u("question Удалить конфигурацию ? [Дa|Отмена]"),
+                          u("question Удалить конфигурацию ? [Дa|Отмена]")}));
 }
 
 void TstNewConfig::linkReceivesNothing()

@@ -216,8 +216,8 @@ void TstSettingsFile::writtenSafely()
 {
     // An older file readable by others becomes the owner's alone.
     writeIni(QByteArray(136, 'o'));
-    QFile::setPermissions(Ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                   | QFile::ReadOther);
+    QFile::setPermissions(
+        Ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     PX920 *first = new PX920;
     const QByteArray old = readIni();
     {
@@ -232,8 +232,8 @@ void TstSettingsFile::writtenSafely()
     second->setGeometry(Geometry);
     closeWindow(second);
     QCOMPARE(readIni().size(), 136);
-    QCOMPARE(QFile::permissions(Ini) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
-                                        | QFile::WriteOther),
+    QCOMPARE(QFile::permissions(Ini)
+                 & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
 }
 
