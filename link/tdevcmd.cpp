@@ -8,15 +8,16 @@ namespace {
 struct WireRec
 {
     quint16 code;
+    quint32 run;
     QByteArray *data;
 };
 } // namespace
 
-bool TDevCmd::post(TFifoByteArray *fifo, quint16 code, const void *data, int length)
+bool TDevCmd::post(TFifoByteArray *fifo, quint16 code, const void *data, int length, quint32 run)
 {
     if (!fifo)
         return false;
-    WireRec rec{code, nullptr};
+    WireRec rec{code, run, nullptr};
     if (data)
         rec.data = new QByteArray(static_cast<const char *>(data), qMax(0, length));
     if (fifo->putData(&rec, sizeof rec))
@@ -35,6 +36,7 @@ bool TDevCmd::take(TFifoByteArray *fifo, TDevCmd &cmd)
         WireRec rec;
         std::memcpy(&rec, chunk.constData(), sizeof rec);
         cmd.code = rec.code;
+        cmd.run = rec.run;
         cmd.data.reset(rec.data);
         return true;
     }

@@ -15,10 +15,12 @@ struct TDevCmd
 {
     quint16 code = 0;
     std::unique_ptr<QByteArray> data; // none when the command has no payload
+    quint32 run = 0; // the run its status records belong to (TFifoByteArray::follow), 0: none
 
-    // Puts {code, a heap copy of the bytes or none} into the FIFO. A refused
-    // record releases its copy at once. data may be null (no payload).
-    static bool post(TFifoByteArray *fifo, quint16 code, const void *data, int length);
+    // Puts {code, a heap copy of the bytes or none, run} into the FIFO. A
+    // refused record releases its copy at once. data may be null (no payload).
+    static bool post(TFifoByteArray *fifo, quint16 code, const void *data, int length,
+                     quint32 run = 0);
     // Takes the oldest record; false when the FIFO holds none.
     static bool take(TFifoByteArray *fifo, TDevCmd &cmd);
     // Takes every record left and releases its payload without running it.

@@ -101,9 +101,9 @@ void TDevLink::setLevel(int level)
         worker->postLevel(level);
 }
 
-bool TDevLink::postCmd(quint16 code, const void *data, int length)
+bool TDevLink::postCmd(quint16 code, const void *data, int length, quint32 run)
 {
-    return worker && worker->postCmd(code, data, length);
+    return worker && worker->postCmd(code, data, length, run);
 }
 
 bool TDevLink::postPacket(const TPkt *pkt)

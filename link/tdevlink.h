@@ -34,7 +34,9 @@ public:
     void setLevel(int level);
     int level() const { return serviceLevel; }
 
-    bool postCmd(quint16 code, const void *data, int length);
+    // run: the reply FIFO's run (TFifoByteArray::follow) the command's status
+    // records belong to; 0 for a command no task window follows.
+    bool postCmd(quint16 code, const void *data, int length, quint32 run = 0);
     bool postPacket(const TPkt *pkt);
     bool postRequest(quint16 code, const TPkt *pkt);
 

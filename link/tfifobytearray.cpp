@@ -8,20 +8,31 @@ TFifoByteArray::TFifoByteArray(int capacity)
 {
 }
 
+bool TFifoByteArray::appendLocked(const QByteArray &chunk)
+{
+    if (chunk.size() > freeCount)
+        return false;
+    chunks.append(chunk);
+    freeCount -= chunk.size();
+    usedCount += chunk.size();
+    return true;
+}
+
+void TFifoByteArray::dropLocked()
+{
+    freeCount += usedCount;
+    usedCount = 0;
+    chunks.clear();
+}
+
 bool TFifoByteArray::put(const QByteArray &chunk)
 {
-    const int size = chunk.size();
-    bool appended = false;
+    bool appended;
     {
         QMutexLocker locker(&lock);
-        if (size <= freeCount) {
-            chunks.append(chunk);
-            freeCount -= size;
-            usedCount += size;
-            appended = true;
-        }
+        appended = appendLocked(chunk);
     }
-    if (size != 0)
+    if (!chunk.isEmpty())
         emit sgData();
     return appended;
 }
@@ -67,9 +78,7 @@ void TFifoByteArray::clear()
 {
     {
         QMutexLocker locker(&lock);
-        freeCount += usedCount;
-        usedCount = 0;
-        chunks.clear();
+        dropLocked();
     }
     room.wakeAll();
 }
@@ -101,9 +110,57 @@ bool TFifoByteArray::waitForRoom(int bytes, int ms)
 {
     QDeadlineTimer deadline(ms);
     QMutexLocker locker(&lock);
-    while (bytes > freeCount) {
+    while (bytes > freeCount && current == follower) {
         if (!room.wait(&lock, deadline))
-            return bytes <= freeCount;
+            break;
     }
-    return true;
+    return bytes <= freeCount;
+}
+
+quint32 TFifoByteArray::follow()
+{
+    {
+        QMutexLocker locker(&lock);
+        if (++lastRun == 0)
+            ++lastRun;
+        follower = lastRun;
+        dropLocked();
+    }
+    room.wakeAll();
+    return follower;
+}
+
+void TFifoByteArray::unfollow(quint32 run)
+{
+    {
+        QMutexLocker locker(&lock);
+        if (run == 0 || run != follower)
+            return;
+        follower = 0;
+        dropLocked();
+    }
+    room.wakeAll();
+}
+
+void TFifoByteArray::beginRun(quint32 run)
+{
+    QMutexLocker locker(&lock);
+    current = run;
+}
+
+TFifoByteArray::RunPut TFifoByteArray::putRun(const void *data, int length)
+{
+    const QByteArray chunk(static_cast<const char *>(data), qMax(0, length));
+    bool appended;
+    {
+        // The check and the append in one step: a reader that follows a new
+        // run (and empties the FIFO) comes either before or after, never between.
+        QMutexLocker locker(&lock);
+        if (current != follower)
+            return RunUnfollowed;
+        appended = appendLocked(chunk);
+    }
+    if (!chunk.isEmpty())
+        emit sgData();
+    return appended ? RunTaken : RunFull;
 }

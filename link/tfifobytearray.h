@@ -29,18 +29,49 @@ public:
     int usedBytes() const;
 
     // Waits at most ms milliseconds until bytes would fit into the free budget
-    // (woken by get, clear and reset). Returns whether they fit now.
+    // or the current run has lost its reader (woken by get, clear, reset and
+    // unfollow). Returns whether they fit now.
     bool waitForRoom(int bytes, int ms);
+
+    // Runs: the status records of one command for the one reader that posted
+    // it. A reply FIFO is shared, one after the other, by every task window of
+    // its command, and a command goes on after its window has gone; tagging
+    // the command and its records keeps a late record from reaching the next
+    // window and keeps the worker from waiting for a reader that left.
+    //
+    // The reader starts a run: the FIFO is emptied and the tag returned (never
+    // 0) travels with the command record.
+    quint32 follow();
+    // The reader leaves its run (a run it no longer follows changes nothing);
+    // what it left queued is dropped.
+    void unfollow(quint32 run);
+    // The worker, as it begins a command: the records put from now on belong
+    // to that command's run (0: an untagged command, whose records are kept
+    // as long as no tagged reader follows).
+    void beginRun(quint32 run);
+
+    enum RunPut { RunTaken, RunFull, RunUnfollowed };
+    // A record of the current run: appended when the run's reader follows it
+    // and it fits (RunTaken, sgData), refused when it does not fit (RunFull,
+    // sgData), dropped at once when nobody follows the run (RunUnfollowed).
+    RunPut putRun(const void *data, int length);
 
 signals:
     void sgData();
 
 private:
+    // Both with the lock held.
+    bool appendLocked(const QByteArray &chunk);
+    void dropLocked();
+
     mutable QMutex lock;
     QWaitCondition room;
     QList<QByteArray> chunks;
     int freeCount;
     int usedCount = 0;
+    quint32 lastRun = 0; // the last tag given out
+    quint32 follower = 0; // the run the reader follows, 0 when none
+    quint32 current = 0; // the run whose records are being put
 };
 
 #endif // TFIFOBYTEARRAY_H

@@ -21,8 +21,15 @@ bool TTaskSts::put(qint32 code, qint32 value)
         return false;
     const TStsRec rec{code, value};
     for (;;) {
-        if (fifo->putData(&rec, sizeof rec))
+        switch (fifo->putRun(&rec, sizeof rec)) {
+        case TFifoByteArray::RunTaken:
             return true;
+        case TFifoByteArray::RunUnfollowed:
+            // Its window has gone: the command runs on without a reader.
+            return false;
+        case TFifoByteArray::RunFull:
+            break;
+        }
         if (QThread::currentThread()->isInterruptionRequested())
             return false;
         fifo->waitForRoom(sizeof rec, RoomWaitMs);

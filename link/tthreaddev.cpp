@@ -77,9 +77,9 @@ bool TThreadDev::getImage(void *out) const
     return true;
 }
 
-bool TThreadDev::postCmd(quint16 code, const void *data, int length)
+bool TThreadDev::postCmd(quint16 code, const void *data, int length, quint32 run)
 {
-    return TDevCmd::post(cmdFifo, code, data, length);
+    return TDevCmd::post(cmdFifo, code, data, length, run);
 }
 
 bool TThreadDev::postLevel(int lvl)
@@ -126,6 +126,10 @@ void TThreadDev::slCmd()
     while (!stopRequested() && TDevCmd::take(cmdFifo, cmd)) {
         TFifoByteArray *fifo = streams.value(cmd.code, nullptr);
         const QByteArray *data = cmd.data.get();
+        // The status records from here on belong to this command's run: they
+        // reach its window only, and are dropped once that window has gone.
+        if (fifo)
+            fifo->beginRun(cmd.run);
         switch (cmd.command()) {
         case CmdReset:
             cmdReset();

@@ -62,7 +62,8 @@ public:
     bool isConnected() const;
     bool getIdent(void *ident) const; // 32 bytes
     bool getImage(void *image) const; // 7740 bytes
-    bool postCmd(quint16 code, const void *data, int length);
+    // run: the reply FIFO's run the command's records belong to (0: none).
+    bool postCmd(quint16 code, const void *data, int length, quint32 run = 0);
     bool postLevel(int level);
     bool postPacket(const TPkt *pkt);
     bool postRequest(quint16 code, const TPkt *pkt);
