@@ -1,0 +1,286 @@
+#include "wdevboard.h"
+
+#include "link/tbytes.h"
+#include "tboardid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <QtEndian>
+
+namespace {
+const int Width = 410;
+const int Height = 385;
+const int RowHeight = 20;
+const int PointSize = 10;
+
+QString tr8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString hex(quint32 value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+QString version(int major, int minor, int build)
+{
+    return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(build);
+}
+
+// The UTF-8 length of text cut to whole characters until it fits in bytes.
+int fittingLength(const QString &text, int bytes)
+{
+    int length = text.size();
+    int size = text.toUtf8().size();
+    while (length > 0 && size > bytes) {
+        int step = 1;
+        if (length > 1 && text.at(length - 1).isLowSurrogate()
+            && text.at(length - 2).isHighSurrogate())
+            step = 2;
+        size -= text.mid(length - step, step).toUtf8().size();
+        length -= step;
+    }
+    return length;
+}
+} // namespace
+
+WDevBoard::WDevBoard(QWidget *parent, int id, uchar *identRec, uchar *boardId, uchar *text,
+                     int serviceLevel)
+    : WWinSub(parent, id, Width, Height)
+    , brd(boardId)
+    , txt(text)
+    , level(serviceLevel)
+{
+    ident.attach(reinterpret_cast<TIdentRec *>(identRec));
+    setWindowIcon(QIcon(QStringLiteral(":/images/info.png")));
+    buildForm();
+
+    connect(chkText, SIGNAL(toggled(bool)), this, SLOT(slEn(bool)));
+    connect(edText, SIGNAL(textChanged()), this, SLOT(slTxt()));
+    if (editsIds())
+        connect(spSerial, SIGNAL(valueChanged(int)), this, SLOT(slSn(int)));
+    connect(btnSave, SIGNAL(clicked()), this, SLOT(slSave()));
+
+    if (level != 0) {
+        showData(brd, txt);
+        return;
+    }
+    setDefaults(brd);
+    storeData(brd, txt);
+    emit sgClose(pageId());
+}
+
+void WDevBoard::buildForm()
+{
+    QFont font = QApplication::font();
+    font.setPointSize(PointSize);
+
+    auto *content = new QWidget;
+    content->setFont(font);
+    auto *box = new QVBoxLayout(content);
+    box->setContentsMargins(7, 2, 7, 2);
+    box->setSpacing(2);
+
+    auto *head = new QWidget(content);
+    auto *grid = new QGridLayout(head);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    const int inner = Width - 14 - 8; // the box's margins and the window frame
+    const int caption = inner * 15 / 100;
+    const int value = (inner - 2 * caption) / 2;
+    grid->setColumnMinimumWidth(0, caption);
+    grid->setColumnMinimumWidth(1, value);
+    grid->setColumnMinimumWidth(2, caption);
+    grid->setColumnMinimumWidth(3, value);
+
+    auto *picture = new QLabel(head);
+    picture->setFixedSize(128, 58);
+    picture->setFrameStyle(QFrame::Box | QFrame::Plain);
+    picture->setPixmap(QPixmap(QStringLiteral(":/images/orvane.jpg")));
+    grid->addWidget(picture, 0, 0, 1, 2, Qt::AlignLeft);
+    auto *title = new QLabel(tr8("Контроллер ") + QLatin1Char(' ') + QStringLiteral("R-740"), head);
+    QFont titleFont = font;
+    titleFont.setUnderline(true);
+    title->setFont(titleFont);
+    grid->addWidget(title, 0, 2, 1, 2, Qt::AlignCenter);
+
+    auto addLabel = [head, grid](const QString &text, int row, int column) {
+        auto *label = new QLabel(text, head);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(label, row, column);
+        grid->setRowMinimumHeight(row, RowHeight);
+        return label;
+    };
+    const QString none = QStringLiteral("-");
+
+    addLabel(tr8("Модель") + QLatin1Char(':'), 1, 0);
+    lblModel = addLabel(none, 1, 1);
+    addLabel(QStringLiteral("MAC:"), 1, 2);
+    lblMac = addLabel(QStringLiteral("00:00:00:00:00:00"), 1, 3);
+
+    addLabel(tr8("Сер. ном") + QStringLiteral(".:"), 2, 0);
+    lblSerial = new QLabel(none, head);
+    spSerial = new QSpinBox(head);
+    spSerial->setRange(TBoardId::SerialMin, TBoardId::SerialMax);
+    spSerial->setSingleStep(1);
+    spSerial->setFixedHeight(RowHeight);
+    addLabel(tr8("Дата") + QLatin1Char(':'), 2, 2);
+    lblDate = new QLabel(none, head);
+    edDate = new QDateEdit(QDate::currentDate(), head);
+    edDate->setCalendarPopup(true);
+    edDate->setFixedHeight(RowHeight);
+    if (editsIds()) {
+        grid->addWidget(spSerial, 2, 1);
+        grid->addWidget(edDate, 2, 3);
+        lblSerial->hide();
+        lblDate->hide();
+    } else {
+        grid->addWidget(lblSerial, 2, 1);
+        grid->addWidget(lblDate, 2, 3);
+        spSerial->hide();
+        edDate->hide();
+    }
+
+    addLabel(QStringLiteral("DSP ") + tr8("ПО") + QLatin1Char(':'), 3, 0);
+    lblDsp = addLabel(none, 3, 1);
+    addLabel(QStringLiteral("MCU ") + tr8("ПО") + QLatin1Char(':'), 3, 2);
+    lblMcu = addLabel(none, 3, 3);
+    addLabel(QStringLiteral("DSP DIE:"), 4, 0);
+    lblDspDie = addLabel(none, 4, 1);
+    addLabel(QStringLiteral("MCU UID:"), 4, 2);
+    lblMcuUid = addLabel(none, 4, 3);
+    addLabel(QStringLiteral("DSP CHIP:"), 5, 0);
+    lblDspChip = addLabel(none, 5, 1);
+
+    auto *editCaption = new QLabel(tr8("Редактировать текст описания") + QLatin1Char(':'), head);
+    grid->addWidget(editCaption, 6, 0, 1, 2);
+    grid->setRowMinimumHeight(6, RowHeight);
+    chkText = new QCheckBox(head);
+    chkText->setFixedSize(20, 20);
+    grid->addWidget(chkText, 6, 2);
+    box->addWidget(head);
+
+    edText = new QPlainTextEdit(content);
+    edText->setReadOnly(true);
+    box->addWidget(edText, 0, Qt::AlignHCenter);
+
+    auto *line = new QFrame(content);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    box->addWidget(line);
+
+    btnSave = new QPushButton(editsIds() ? tr8("Сохранить") : tr8("Закрыть"), content);
+    btnSave->setFixedSize(75, 23);
+    box->addWidget(btnSave, 0, Qt::AlignHCenter);
+
+    // The editor takes most of what the grid, the line and the button leave.
+    const int titleBar = 30;
+    const int rest = Height - titleBar - head->sizeHint().height() - line->sizeHint().height()
+        - btnSave->height() - 4 - 4 * box->spacing();
+    edText->setFixedSize(Width - 32, qMax(RowHeight, rest * 95 / 100));
+
+    setWidget(content);
+}
+
+void WDevBoard::showData(uchar *boardId, const uchar *text)
+{
+    if (ident.deviceType() != DevModelR740)
+        return;
+    const TBoardId record(boardId);
+    lblModel->setText(QStringLiteral("R-740"));
+    lblMac->setText(record.macText());
+    lblDsp->setText(version(ident.dspMajor(), ident.dspMinor(), ident.dspBuild()));
+    lblDspChip->setText(QStringLiteral("0x") + QString::number(ident.dspChipId(), 16).toUpper());
+    QString die = QStringLiteral("0x");
+    for (int i = 0; i < 4; ++i)
+        die += hex(qFromLittleEndian<quint16>(ident.dspDieId() + 2 * i), 4);
+    lblDspDie->setText(die);
+    lblMcu->setText(version(ident.mcuMajor(), ident.mcuMinor(), ident.mcuBuild()));
+    QString uid = QStringLiteral("0x");
+    for (int i = 0; i < 3 && uid.size() <= 17; ++i)
+        uid += hex(qFromLittleEndian<quint32>(ident.mcuUid() + 4 * i), 8);
+    lblMcuUid->setText(uid);
+
+    lblSerial->setText(QStringLiteral("%1").arg(record.serial(), 4, 10, QLatin1Char('0')));
+    spSerial->setValue(record.serial());
+    if (editsIds())
+        slSn(spSerial->value()); // also when the value did not change: 0 and 1 show as 1
+    const QDate date(record.year(), record.month(), record.day());
+    if (date.isValid())
+        edDate->setDate(date);
+    lblDate->setText(QStringLiteral("%1.%2.%3")
+                         .arg(record.day(), 2, 10, QLatin1Char('0'))
+                         .arg(record.month(), 2, 10, QLatin1Char('0'))
+                         .arg(record.year()));
+    edText->setPlainText(FieldToString(text, TextSize));
+    shown = true;
+}
+
+void WDevBoard::setDefaults(uchar *boardId)
+{
+    ident.setDefault();
+    TBoardId(boardId).setDefaults(QDate::currentDate());
+    edText->clear();
+    shown = true;
+}
+
+void WDevBoard::storeData(uchar *boardId, uchar *text)
+{
+    if (editsIds()) {
+        // The MAC address is always the one of the serial number stored.
+        TBoardId record(boardId);
+        record.setSerial(quint16(spSerial->value()));
+        record.setDate(edDate->date());
+    }
+    uchar field[TextSize];
+    StringToField(edText->toPlainText(), field, TextSize);
+    CopyBytes(text, field, TextSize);
+}
+
+void WDevBoard::slSave()
+{
+    if (shown)
+        storeData(brd, txt);
+    emit sgClose(pageId());
+}
+
+void WDevBoard::slEn(bool on)
+{
+    edText->setReadOnly(!on);
+}
+
+void WDevBoard::slTxt()
+{
+    if (cutting)
+        return;
+    const QString text = edText->toPlainText();
+    const int keep = fittingLength(text, TextSize);
+    if (keep == text.size())
+        return;
+    // The end is cut off; the editor's own cursor keeps its place.
+    cutting = true;
+    QTextCursor cut(edText->document());
+    cut.setPosition(keep);
+    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    cutting = false;
+}
+
+void WDevBoard::slSn(int value)
+{
+    quint8 mac[TBoardId::MacSize];
+    TBoardId::macForSerial(quint16(value), mac);
+    lblMac->setText(TBoardId::macText(mac));
+}

@@ -1,0 +1,23 @@
+#include "wdevtaskmcusoft.h"
+
+#include "link/tstsrec.h"
+
+namespace {
+const TTaskTexts Texts = {
+    CmdMcuSoft,
+    ":/images/db_serv.png",
+    "Загрузка программы"
+    " MCU",
+    true,
+    true,
+    "загрузка MCU ПО.",
+    "проверка MCU ПО.",
+    "MCU ПО загружено.",
+    "Ошибка. Загрузка MCU ПО прервана.",
+};
+} // namespace
+
+WDevTaskMcuSoft::WDevTaskMcuSoft(QWidget *parent, int id, TDevLink *link, const QByteArray &file)
+    : WDevTaskPhased(parent, id, link, Texts, file.constData(), file.size())
+{
+}
