@@ -124,20 +124,28 @@ void WDevBoard::buildForm()
         return label;
     };
     const QString none = QStringLiteral("-");
+    // Value labels carry a name, so that tests find them.
+    auto addValue = [addLabel](const char *name, const QString &text, int row, int column) {
+        QLabel *label = addLabel(text, row, column);
+        label->setObjectName(QLatin1String(name));
+        return label;
+    };
 
     addLabel(tr8("Модель") + QLatin1Char(':'), 1, 0);
-    lblModel = addLabel(none, 1, 1);
+    lblModel = addValue("model", none, 1, 1);
     addLabel(QStringLiteral("MAC:"), 1, 2);
-    lblMac = addLabel(QStringLiteral("00:00:00:00:00:00"), 1, 3);
+    lblMac = addValue("mac", QStringLiteral("00:00:00:00:00:00"), 1, 3);
 
     addLabel(tr8("Сер. ном") + QStringLiteral(".:"), 2, 0);
     lblSerial = new QLabel(none, head);
+    lblSerial->setObjectName(QStringLiteral("serial"));
     spSerial = new QSpinBox(head);
     spSerial->setRange(TBoardId::SerialMin, TBoardId::SerialMax);
     spSerial->setSingleStep(1);
     spSerial->setFixedHeight(RowHeight);
     addLabel(tr8("Дата") + QLatin1Char(':'), 2, 2);
     lblDate = new QLabel(none, head);
+    lblDate->setObjectName(QStringLiteral("date"));
     edDate = new QDateEdit(QDate::currentDate(), head);
     edDate->setCalendarPopup(true);
     edDate->setFixedHeight(RowHeight);
@@ -154,15 +162,15 @@ void WDevBoard::buildForm()
     }
 
     addLabel(QStringLiteral("DSP ") + tr8("ПО") + QLatin1Char(':'), 3, 0);
-    lblDsp = addLabel(none, 3, 1);
+    lblDsp = addValue("dsp", none, 3, 1);
     addLabel(QStringLiteral("MCU ") + tr8("ПО") + QLatin1Char(':'), 3, 2);
-    lblMcu = addLabel(none, 3, 3);
+    lblMcu = addValue("mcu", none, 3, 3);
     addLabel(QStringLiteral("DSP DIE:"), 4, 0);
-    lblDspDie = addLabel(none, 4, 1);
+    lblDspDie = addValue("dspDie", none, 4, 1);
     addLabel(QStringLiteral("MCU UID:"), 4, 2);
-    lblMcuUid = addLabel(none, 4, 3);
+    lblMcuUid = addValue("mcuUid", none, 4, 3);
     addLabel(QStringLiteral("DSP CHIP:"), 5, 0);
-    lblDspChip = addLabel(none, 5, 1);
+    lblDspChip = addValue("dspChip", none, 5, 1);
 
     auto *editCaption = new QLabel(tr8("Редактировать текст описания") + QLatin1Char(':'), head);
     grid->addWidget(editCaption, 6, 0, 1, 2);
