@@ -9,6 +9,8 @@
 #include "shell/wdevconnect.h"
 #include "shell/wservice.h"
 #include "shell/wwinsub.h"
+#include "tasks/wdevtask.h"
+#include "tasks/wdevtaskread.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -573,17 +575,25 @@ QString PX920::taskDoneMessage(int kind)
 
 bool PX920::taskSucceeded(WWinSub *page) const
 {
-    // The task classes join here: WDevTask::isSuccess of a task window.
-    Q_UNUSED(page);
-    return false;
+    const WDevTask *task = qobject_cast<const WDevTask *>(page);
+    return task && task->isSuccess();
 }
 
-void PX920::takeReadConfig(WWinSub *task)
+void PX920::takeReadConfig(WWinSub *page)
 {
-    // The read task joins here. The read image is copied into a new block
-    // first (WDevTaskRead::takeImage) and only when that succeeded is the
-    // held configuration closed (after the question) and the new one installed.
-    Q_UNUSED(task);
+    const WDevTaskRead *task = qobject_cast<const WDevTaskRead *>(page);
+    if (!task)
+        return;
+    if (image && level != 12
+        && !ask->question(this, tr8("Заменить текущую конфигурацию контроллера"), tr8("&Да"),
+                          tr8("&Нет")))
+        return;
+    // The read image goes into a block of its own first; only a copy that was
+    // made replaces (and closes) the held configuration.
+    auto read = std::make_unique<TConfigImage>();
+    if (!task->takeImage(read->data()))
+        return;
+    installConfig(std::move(read));
 }
 
 void PX920::slRadDev(int id)

@@ -15,6 +15,7 @@
 #include "shell/tpagekind.h"
 #include "shell/wdevuser.h"
 #include "shell/wwinsub.h"
+#include "tasks/wdevboard.h"
 
 #include <QtEndian>
 
@@ -41,6 +42,9 @@ WWinSub *PX920::newDefaultPage(int id, uchar *image)
     const int p = pageIndex(id);
     Q_UNUSED(p);
     switch (pageKind(id)) {
+    case PageBoard:
+        return new WDevBoard(this, id, image + TConfigImage::OffIdent,
+                             image + TConfigImage::OffBoardId, image + TConfigImage::OffBoardText, 0);
     case PageUser:
         return new WDevUser(this, id, image + TConfigImage::OffUsers, 0);
     default:

@@ -8,13 +8,7 @@
 //       return new WDevNetCh(this, id, section(TConfigImage::OffNet), level); });
 //
 // Rows may return null to open nothing (a file dialog cancelled, the reset).
-// The firmware upload tasks (kinds 3 to 6) read their file first, for example:
-//
-//   pageRows.insert(PageTaskDsp, [this](int id, int) -> WWinSub * {
-//       QByteArray bytes;
-//       return readDspFile(bytes) ? new WDevTaskDsp(this, id, link, bytes) : nullptr; });
-//
-// with readDspFile for kinds 3 and 4, readMcuFile for 5 and readBootFile for 6.
+// The firmware upload tasks (kinds 3 to 6) read their file first (firmwareRow).
 
 #include "px920.h"
 
@@ -23,9 +17,52 @@
 #include "shell/wdevuser.h"
 #include "shell/winfo.h"
 #include "shell/wwinsub.h"
+#include "tasks/wdevboard.h"
+#include "tasks/wdevtaskbrd.h"
+#include "tasks/wdevtaskdsp.h"
+#include "tasks/wdevtaskdspboot.h"
+#include "tasks/wdevtaskload.h"
+#include "tasks/wdevtaskmcuboot.h"
+#include "tasks/wdevtaskmcusoft.h"
+#include "tasks/wdevtaskread.h"
+
+#include <QByteArray>
+
+namespace {
+// A firmware upload: the file is chosen and read first; nothing opens without it.
+template<class Task>
+TPageFactory firmwareRow(PX920 *window, bool (PX920::*readFile)(QByteArray &))
+{
+    return [window, readFile](int id, int) -> WWinSub * {
+        QByteArray bytes;
+        if (!(window->*readFile)(bytes))
+            return nullptr;
+        return new Task(window, id, window->devLink(), bytes);
+    };
+}
+} // namespace
 
 void PX920::addPageRows()
 {
+    pageRows.insert(PageTaskRead,
+                    [this](int id, int) -> WWinSub * { return new WDevTaskRead(this, id, link); });
+    // The task copies the image when it posts its command.
+    pageRows.insert(PageTaskWrite, [this](int id, int) -> WWinSub * {
+        return new WDevTaskLoad(this, id, link, image->data());
+    });
+    pageRows.insert(PageTaskDsp, firmwareRow<WDevTaskDsp>(this, &PX920::readDspFile));
+    pageRows.insert(PageTaskDspBoot, firmwareRow<WDevTaskDspBoot>(this, &PX920::readDspFile));
+    pageRows.insert(PageTaskMcuSoft, firmwareRow<WDevTaskMcuSoft>(this, &PX920::readMcuFile));
+    pageRows.insert(PageTaskMcuBoot, firmwareRow<WDevTaskMcuBoot>(this, &PX920::readBootFile));
+    pageRows.insert(PageTaskIdent, [this](int id, int) -> WWinSub * {
+        return new WDevTaskBrd(this, id, link, section(TConfigImage::OffBoardId),
+                               TConfigImage::BoardIdSize);
+    });
+    pageRows.insert(PageBoard, [this](int id, int) -> WWinSub * {
+        return new WDevBoard(this, id, section(TConfigImage::OffIdent),
+                             section(TConfigImage::OffBoardId), section(TConfigImage::OffBoardText),
+                             level);
+    });
     pageRows.insert(PageReset, [this](int, int) -> WWinSub * {
         resetDevice();
         return nullptr;

@@ -55,6 +55,15 @@ struct TaskRig
     TDevLink link;
 };
 
+// n bytes unlike the emulator's factory contents, different for each seed.
+inline QByteArray pattern(int n, int seed)
+{
+    QByteArray out(n, '\0');
+    for (int i = 0; i < n; ++i)
+        out[i] = char((i * 31 + seed * 11 + (i >> 8)) & 0xFF);
+    return out;
+}
+
 // Waits until the task has ended (its button reads "Закрыть").
 inline bool waitEnded(const WDevTask *task, int ms = 30000)
 {

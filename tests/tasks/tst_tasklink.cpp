@@ -48,14 +48,6 @@ QString u(const char *text)
     return QString::fromUtf8(text);
 }
 
-QByteArray pattern(int n, int seed)
-{
-    QByteArray out(n, '\0');
-    for (int i = 0; i < n; ++i)
-        out[i] = char((i * 31 + seed * 11 + (i >> 8)) & 0xFF);
-    return out;
-}
-
 // An image the controller accepts: its identity names an R-740 with 3.4.
 std::unique_ptr<TConfigImage> acceptedImage(int seed)
 {

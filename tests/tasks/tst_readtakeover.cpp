@@ -1,0 +1,141 @@
+#include "emuusb.h"
+#include "link/tdevlink.h"
+#include "link/tlinkconfig.h"
+#include "scriptprompter.h"
+#include "shell/cdevtree.h"
+#include "shell/px920.h"
+#include "shell/tpagekind.h"
+#include "tasks/wdevtask.h"
+#include "temumodel.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+
+// What the main window does with a read task that closes: the question, the
+// replacement of the held configuration and its pages, the status message.
+class TstReadTakeover : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void takeover_data();
+    void takeover();
+
+private:
+    QPointer<PX920> w;
+    ScriptPrompter *ask = nullptr;
+};
+
+namespace {
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+} // namespace
+
+void TstReadTakeover::init()
+{
+    EmuUsb::reset();
+    w = new PX920;
+    ask = ScriptPrompter::install(w);
+}
+
+void TstReadTakeover::cleanup()
+{
+    delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TstReadTakeover::takeover_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QString>("status");
+
+    const QString read = u("Прочитана конфигурация");
+    QTest::newRow("nothing held") << false << 1 << false << true << false << true << read;
+    QTest::newRow("nothing held, read failed")
+        << false << 1 << false << false << false << false << QString();
+    QTest::newRow("held, yes") << true << 1 << true << true << true << true << read;
+    QTest::newRow("held, no") << true << 1 << false << true << true << false << read;
+    QTest::newRow("held, level 12") << true << 12 << false << true << false << true << read;
+    QTest::newRow("held, read failed") << true << 1 << true << false << false << false << QString();
+    QTest::newRow("held, level 12, read failed")
+        << true << 12 << true << false << false << false << QString();
+}
+
+void TstReadTakeover::takeover()
+{
+    QFETCH(bool, held);
+    QFETCH(int, level);
+    QFETCH(bool, answer);
+    QFETCH(bool, success);
+    QFETCH(bool, asked);
+    QFETCH(bool, replaced);
+    QFETCH(QString, status);
+
+    TEmuModel &model = EmuUsb::model();
+    if (!success)
+        model.setFault(TEmuFault::CorruptRead, 0); // the configuration's CRC fails
+    w->setServiceLevel(level);
+    const int board = makePageId(PageBoard);
+    if (held) {
+        w->createConfig();
+        w->slWinOpen(board);
+        QVERIFY(w->openPage(board));
+    }
+    const uchar *before = w->configData();
+    ask->answers << answer;
+
+    // At level 1 the new connection reads by itself; at 12 the user asks.
+    EmuUsb::plugController();
+    TLinkConfig config;
+    config.setDefaults();
+    config.kind = LinkUsb;
+    w->devLink()->setConfig(&config);
+    const int id = makePageId(PageTaskRead);
+    if (level != 1) {
+        QVERIFY(QTest::qWaitFor([this] { return w->devLink()->isConnected(); }, 8000));
+        w->slWinOpen(id);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return w->openPage(id) != nullptr; }, 8000));
+    auto *task = qobject_cast<WDevTask *>(w->openPage(id));
+    QVERIFY(task);
+    const QPointer<WDevTask> alive(task);
+    QVERIFY(QTest::qWaitFor([&] { return task->buttonText() == u("Закрыть"); }, 10000));
+    QCOMPARE(task->isSuccess(), success);
+    if (success) {
+        // It closes by itself half a second after the done record.
+        QVERIFY(QTest::qWaitFor([&] { return !w->openPage(id); }, 2000));
+    } else {
+        QTest::mouseClick(task->findChild<QPushButton *>(), Qt::LeftButton);
+        QVERIFY(!w->openPage(id));
+    }
+    QCOMPARE(w->statusBar()->currentMessage(), status);
+    QVERIFY(QTest::qWaitFor([&] { return !alive; }, 2000));
+
+    const QStringList question {u("question Заменить текущую конфигурацию контроллера [&Да|&Нет]")};
+    QCOMPARE(ask->take(), asked ? question : QStringList());
+    if (replaced) {
+        QVERIFY(w->hasConfig());
+        QVERIFY(w->configData() != before);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->configData()) + 40, 7688),
+                 model.configuration());
+    } else {
+        QCOMPARE(w->configData(), before);
+    }
+    // The old configuration's pages close with it, and only with it.
+    if (held)
+        QCOMPARE(w->openPage(board) == nullptr, replaced);
+}
+
+QTEST_MAIN(TstReadTakeover)
+#include "tst_readtakeover.moc"
