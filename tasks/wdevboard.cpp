@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QIcon>
@@ -99,11 +100,18 @@ void WDevBoard::buildForm()
     grid->setSpacing(2);
     const int inner = Width - 14 - 8; // the box's margins and the window frame
     const int caption = inner * 15 / 100;
-    const int value = (inner - 2 * caption) / 2;
+    // The value columns share the rest, but never clip the longest value (an id
+    // of 18 characters): with wider fonts the page grows rather than cut it.
+    const int value
+        = qMax((inner - 2 * caption) / 2,
+               QFontMetrics(font).horizontalAdvance(QStringLiteral("0x0000000000000000")) + 4);
     grid->setColumnMinimumWidth(0, caption);
     grid->setColumnMinimumWidth(1, value);
     grid->setColumnMinimumWidth(2, caption);
     grid->setColumnMinimumWidth(3, value);
+    // What the captions leave goes to the values.
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 
     auto *picture = new QLabel(head);
     picture->setFixedSize(128, 58);
@@ -200,6 +208,7 @@ void WDevBoard::buildForm()
     edText->setFixedSize(Width - 32, qMax(RowHeight, rest * 95 / 100));
 
     setWidget(content);
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void WDevBoard::showData(uchar *boardId, const uchar *text)

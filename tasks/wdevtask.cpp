@@ -83,10 +83,8 @@ void WDevTask::buildForm()
     box->addWidget(row);
 
     setWidget(content);
-    const QSize size = sizeHint();
-    setMinimumSize(size);
-    setMaximumSize(size);
-    resize(size);
+    // The window takes the box's preferred size (with its frame) and keeps it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 bool WDevTask::isSuccess() const

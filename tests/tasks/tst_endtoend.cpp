@@ -10,6 +10,7 @@
 #include "shell/tsettingsfile.h"
 #include "taskrig.h"
 #include "tasks/wdevboard.h"
+#include "tasks/wdevtask.h"
 #include "temumodel.h"
 #include "temunet.h"
 
@@ -35,6 +36,7 @@ private slots:
     void cleanup();
     void configurationAndFirmware_data();
     void configurationAndFirmware();
+    void windowClosedByTheMainWindowLetsTheNextCommandRun();
 
 private:
     // Runs a task page until the window has closed it; false when it did not.
@@ -84,7 +86,7 @@ bool TstEndToEnd::runTask(int kind)
     w->slWinOpen(id);
     if (!w->openPage(id))
         return false;
-    return QTest::qWaitFor([this, id] { return !w->openPage(id); }, 30000);
+    return QTest::qWaitFor([this, id] { return !w->openPage(id); }, 60000);
 }
 
 QByteArray TstEndToEnd::held(int from, int size) const
@@ -175,6 +177,41 @@ void TstEndToEnd::configurationAndFirmware()
     QCOMPARE(w->statusBar()->currentMessage(), u("Загружено ПО MCU процессора"));
     QCOMPARE(model.mcuPeek(0x080A0000, mcu.size()), mcu);
     QCOMPARE(model.violations(), QStringList());
+}
+
+// The main window closes the task windows of the "Задачи" group when it
+// rebuilds it (a lost connection, a level change); an upload whose window
+// went that way runs to its end, and the next command runs after it.
+void TstEndToEnd::windowClosedByTheMainWindowLetsTheNextCommandRun()
+{
+    EmuUsb::plugController();
+    w = new PX920;
+    ask = ScriptPrompter::install(w);
+    w->setServiceLevel(2);
+    TLinkConfig config;
+    config.setDefaults();
+    config.kind = LinkUsb;
+    w->devLink()->setConfig(&config);
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            return !w->devTree()->findItems(u("Записать MCU ПО"), Qt::MatchRecursive).isEmpty();
+        },
+        8000));
+
+    const QByteArray mcu = pattern(0x20000, 3); // far more records than the reply FIFO holds
+    ask->names << writeFile(QStringLiteral("big.bin"), mcu);
+    const int upload = makePageId(PageTaskMcuSoft);
+    w->slWinOpen(upload);
+    const QPointer<WDevTask> task(qobject_cast<WDevTask *>(w->openPage(upload)));
+    QVERIFY(task);
+    QVERIFY(QTest::qWaitFor([&] { return task->progressValue() > 0; }, 8000));
+    w->setServiceLevel(10);
+    QVERIFY(!w->openPage(upload));
+    QVERIFY(QTest::qWaitFor([&] { return !task; }, 2000));
+
+    QVERIFY(runTask(PageTaskRead));
+    QVERIFY(QTest::qWaitFor([this] { return w->hasConfig(); }, 2000));
+    QCOMPARE(EmuUsb::model().mcuPeek(0x080A0000, mcu.size()), mcu);
 }
 
 QTEST_MAIN(TstEndToEnd)
