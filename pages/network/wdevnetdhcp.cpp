@@ -111,7 +111,11 @@ void WDevNetDhcp::slDefault()
 
 void WDevNetDhcp::slDnsMode(int row)
 {
-    switch (quint8(comboDnsMode->itemData(row).toUInt())) {
+    bool ok = false;
+    const uint mode = comboDnsMode->itemData(row).toUInt(&ok);
+    if (!ok)
+        return;
+    switch (quint8(mode)) {
     case 0:
         editDns->setEnabled(true);
         break;
