@@ -5,6 +5,7 @@
 #include "tpkt.h"
 #include "tstsrec.h"
 #include "tthreaddevlocal.h"
+#include "tthreaddevremote.h"
 
 #include <cstring>
 
@@ -54,9 +55,9 @@ void TDevLink::setConfig(const TLinkConfig *newConfig)
         worker = localWorker;
         break;
     case LinkNet:
-        // The network worker joins here: remoteWorker = new TThreadDevRemote(serviceLevel,
-        // cmdFifo, msgFifo, streams, config); worker = remoteWorker.
-        return;
+        remoteWorker = new TThreadDevRemote(serviceLevel, cmdFifo, msgFifo, streams, config);
+        worker = remoteWorker;
+        break;
     default:
         return;
     }
@@ -73,7 +74,8 @@ void TDevLink::disconnectDevice()
 {
     if (!worker)
         return;
-    // The network worker stops its TCP session here: remoteWorker->reconnect(false).
+    if (remoteWorker)
+        remoteWorker->reconnect(false);
     disconnect(worker, nullptr, this, nullptr);
     // Every exchange of the worker is bounded by its time-out and its long
     // commands end on the interruption request, so this wait is bounded too.
@@ -162,8 +164,9 @@ void TDevLink::slConnect()
 {
     if (!worker)
         return;
-    // A network link tries again by itself for as long as it is configured:
-    // if (remoteWorker && !worker->isConnected()) remoteWorker->reconnect(true);
+    // A network link tries again by itself for as long as it is configured.
+    if (remoteWorker && !worker->isConnected())
+        remoteWorker->reconnect(true);
     emit sgConnect();
 }
 

@@ -290,9 +290,7 @@ void TThreadDev::postMessage(const QString &text)
     msgFifo->put(text.toUtf8());
 }
 
-void TThreadDev::onXferError()
-{
-}
+void TThreadDev::onXferError() { }
 
 int TThreadDev::transact(TPkt *pkt, quint16 id, quint8 op, quint8 ch, quint16 wds, quint16 rds,
                          int timeout)
@@ -443,6 +441,14 @@ bool TThreadDev::pause(int ms)
     }
 }
 
+bool TThreadDev::pause(int ms, TTaskSts &sts)
+{
+    if (pause(ms))
+        return true;
+    sts.put(StsError);
+    return false;
+}
+
 void TThreadDev::refuseCmd(TFifoByteArray *fifo)
 {
     if (!fifo)
@@ -451,24 +457,554 @@ void TThreadDev::refuseCmd(TFifoByteArray *fifo)
     TTaskSts(fifo).put(StsError);
 }
 
-// The flash transfer commands join here; until then each is refused, so a
-// task window gets its last record and nothing waits.
+bool TThreadDev::acceptPayload(const QByteArray *data, TFifoByteArray *fifo)
+{
+    if (fifo)
+        fifo->clear();
+    if (isConnected() && data)
+        return true;
+    TTaskSts(fifo).put(StsError);
+    return false;
+}
+
+// --- SPI flash ----------------------------------------------------------------------
+
+namespace {
+const quint16 SpiId = 0;
+const quint8 SpiOp = 1;
+const quint8 SpiRdsr = 0x05;
+const quint8 SpiWren = 0x06;
+const quint8 SpiErase = 0xD8;
+const quint8 SpiProgram = 0x02;
+const quint8 SpiRead = 0x03;
+const quint8 SpiBusyBit = 0x01;
+const quint32 SpiSectorMask = 0xFFFF;
+const int SpiPage = 256;
+const int SpiReadChunk = 256; // made odd before use: 255
+
+const int ReadChunkMs = 10;
+const int EraseMs = 500;
+const int SpiBusyMs = 5;
+// How long one erase or page may keep the flash busy before the write gives
+// up (a 64 KB sector of such a part erases within a few seconds).
+const int SpiBusyLimitMs = 5000;
+
+// A read chunk: at most the last one and the bytes left, and odd, so a read
+// runs in chunks of 255 and ends in odd ones (12 bytes: 11 and 1).
+int nextReadChunk(int chunk, int remaining)
+{
+    chunk = qMin(chunk, remaining);
+    if (chunk % 2 == 0)
+        --chunk;
+    return chunk;
+}
+
+// Bounds one wait for a busy flash: the clock starts at the first busy status
+// after a ready one.
+class TBusyBound
+{
+public:
+    explicit TBusyBound(int ms)
+        : limit(ms)
+    {
+    }
+    void ready() { waiting = false; }
+    // A busy status: true once the flash has been busy for longer than the limit.
+    bool expired()
+    {
+        if (!waiting) {
+            waiting = true;
+            clock.start();
+            return false;
+        }
+        return clock.elapsed() > limit;
+    }
+
+private:
+    QElapsedTimer clock;
+    bool waiting = false;
+    int limit;
+};
+} // namespace
+
+int TThreadDev::spiCommand(TPkt *pkt, quint8 cmd, qint64 address, const quint8 *data, int count,
+                           int rds)
+{
+    int wds = 0;
+    pkt->Data[wds++] = cmd;
+    if (address >= 0) {
+        pkt->Data[wds++] = quint8(address >> 16);
+        pkt->Data[wds++] = quint8(address >> 8);
+        pkt->Data[wds++] = quint8(address);
+    }
+    if (count > 0)
+        std::memcpy(pkt->Data + wds, data, size_t(count));
+    wds += qMax(count, 0);
+    const int received = transact(pkt, SpiId, SpiOp, 0, quint16(wds), quint16(rds), XferTimeout);
+    if (received < 0)
+        return received;
+    // What the reply does not carry is never taken from the buffer.
+    const int got = pktReplyData(pkt, received);
+    return got >= rds ? got : -1;
+}
+
+void TThreadDev::spiFailed(const char *step, int result, TTaskSts &sts)
+{
+    postMessage(QStringLiteral("Ошибка команды") + QString::fromLatin1(step)
+                + QString::number(result));
+    sts.put(StsError);
+}
+
+bool TThreadDev::flashRead(quint32 address, int &progress, quint8 *dst, int length, TTaskSts &sts)
+{
+    TPkt pkt;
+    int chunk = SpiReadChunk;
+    while (length > 0) {
+        if (!pause(ReadChunkMs))
+            return false;
+        chunk = nextReadChunk(chunk, length);
+        const int result = spiCommand(&pkt, SpiRead, address, nullptr, 0, chunk);
+        if (result < 0) {
+            // The second report of a failed chunk; traceError turns the header
+            // around, so hand it over as it travels.
+            pktSwapHeader(&pkt);
+            traceError(&pkt, result);
+            return false;
+        }
+        std::memcpy(dst, pkt.Data, size_t(chunk));
+        address += quint32(chunk);
+        dst += chunk;
+        length -= chunk;
+        progress += chunk;
+        sts.put(StsProgress, progress);
+    }
+    return true;
+}
+
+bool TThreadDev::flashWrite(quint32 address, const quint8 *src, int length, TTaskSts &sts)
+{
+    if (!beginWrite(QStringLiteral("Процесс записи запущен"), sts))
+        return false;
+
+    TPkt pkt;
+    TBusyBound busy(SpiBusyLimitMs);
+    const quint32 start = address;
+    const quint8 *from = src;
+    int remaining = length;
+    int written = 0;
+    bool erased = false;
+    for (;;) {
+        const int status = spiCommand(&pkt, SpiRdsr, -1, nullptr, 0, 1);
+        if (status < 0) {
+            spiFailed(" RDSR=>", status, sts);
+            return false;
+        }
+        if (pkt.Data[0] & SpiBusyBit) {
+            if (!waitBusy(busy.expired(), SpiBusyMs, QString(), sts))
+                return false;
+            continue;
+        }
+        busy.ready();
+        sts.put(StsProgress, written);
+        if (remaining <= 0 || address >= SpiFlashSize)
+            break;
+
+        int result = spiCommand(&pkt, SpiWren, -1, nullptr, 0, 0);
+        if (result < 0) {
+            spiFailed(" WREN=>", result, sts);
+            return false;
+        }
+        if ((address & SpiSectorMask) == 0 && !erased) {
+            result = spiCommand(&pkt, SpiErase, address, nullptr, 0, 0);
+            if (result < 0) {
+                spiFailed(" PE=>", result, sts);
+                return false;
+            }
+            if (!pause(EraseMs, sts))
+                return false;
+            erased = true;
+            continue;
+        }
+        erased = false;
+        int count = qMin(SpiPage - int(address & 0xFF), remaining);
+        if (count != SpiPage && count % 2 == 0)
+            --count;
+        result = spiCommand(&pkt, SpiProgram, address, from, count, 0);
+        if (result < 0) {
+            spiFailed(" PP=>", result, sts);
+            return false;
+        }
+        address += quint32(count);
+        from += count;
+        written += count;
+        remaining -= count;
+        if (!pause(count / SpiPage + 1, sts))
+            return false;
+    }
+
+    beginVerify(quint32(written), sts);
+
+    address = start;
+    int verified = 0;
+    int differing = 0;
+    int chunk = SpiReadChunk;
+    while (verified < length) {
+        if (stopRequested()) {
+            sts.put(StsError);
+            return false;
+        }
+        chunk = nextReadChunk(chunk, length - verified);
+        const int result = spiCommand(&pkt, SpiRead, address, nullptr, 0, chunk);
+        if (result < 0) {
+            spiFailed(" READ=>", result, sts);
+            return false;
+        }
+        for (int i = 0; i < chunk; ++i)
+            differing += pkt.Data[i] != src[verified + i] ? 1 : 0;
+        address += quint32(chunk);
+        verified += chunk;
+        sts.put(StsProgress, verified);
+    }
+
+    const QString checked = QStringLiteral("Проверка данных выполнена. Ошибочных ")
+        + QString::number(differing) + ' ' + QStringLiteral("байтов");
+    // What the flash does not hold as sent is a failed write.
+    if (differing) {
+        postMessage(checked);
+        sts.put(StsError);
+        return false;
+    }
+    sts.put(StsDone);
+    postMessage(checked);
+    return true;
+}
+
 void TThreadDev::cmdReadConfig(TFifoByteArray *fifo)
 {
-    refuseCmd(fifo);
+    // The GUI's copies wait until the whole block is read; checkDevice inside
+    // takes the lock again through a nested locker, which takes nothing.
+    TBlockLocker locker(this);
+    TTaskSts sts(fifo);
+    if (fifo)
+        fifo->clear();
+    sts.put(StsTotal, DevBlockSize);
+    if (!isConnected() || !checkDevice(false)) {
+        sts.put(StsError);
+        return;
+    }
+    postMessage(QStringLiteral("Процесс чтения конфигурации запущен"));
+    sts.put(StsStart, ident.typeWord());
+    int progress = IdentSize; // the identity counts as read
+    sts.put(StsProgress, progress);
+
+    if (!isConnected()
+        || !flashRead(SpiBoardIdStart, progress, block + BoardIdOffset, BoardIdSize, sts)
+        || !isConnected()
+        || !flashRead(SpiConfigStart, progress, block + ConfigBlockOffset, ConfigBlockSize, sts)) {
+        sts.put(StsError);
+        return;
+    }
+
+    const quint8 *config = block + ConfigBlockOffset;
+    const quint32 stored = quint32(config[0]) | quint32(config[1]) << 8 | quint32(config[2]) << 16
+        | quint32(config[3]) << 24;
+    const quint32 computed = crc.calc(config + 4, ConfigBlockSize - 4);
+    if (stored != computed) {
+        sts.put(StsError);
+        postMessage(QStringLiteral("Конфигурация повреждена,") + QStringLiteral(" CRC: 0x")
+                    + QString::number(stored, 16) + QStringLiteral("!=0x")
+                    + QString::number(computed, 16));
+        return;
+    }
+    sts.put(StsProgress, DevBlockSize);
+    postMessage(QStringLiteral("Процесс чтения конфигурации завершен, получено") + ' '
+                + QString::number(DevBlockSize) + ' ' + QStringLiteral("байт."));
+    sts.put(StsDone);
 }
 
-void TThreadDev::cmdWriteConfig(const QByteArray *, TFifoByteArray *fifo)
+void TThreadDev::cmdWriteConfig(const QByteArray *data, TFifoByteArray *fifo)
 {
-    refuseCmd(fifo);
+    if (!acceptPayload(data, fifo))
+        return;
+    TTaskSts sts(fifo);
+    quint8 image[DevBlockSize] = {};
+    std::memcpy(image, data->constData(), size_t(qMin(data->size(), int(DevBlockSize))));
+
+    if (level < SkipLevelMin || level > SkipLevelMax) {
+        if (!checkDevice(false)) {
+            sts.put(StsError);
+            return;
+        }
+        TDevIdent given;
+        given.attach(reinterpret_cast<TIdentRec *>(image + IdentOffset));
+        const char *refusal = nullptr;
+        if (given.deviceType() != ident.deviceType())
+            refusal = "Ошибка, неправильный тип контроллера";
+        else if (given.dspMajor() != ident.dspMajor() || given.dspMinor() != ident.dspMinor())
+            refusal = "Ошибка, версии ПО DSP контроллера";
+        else if (given.mcuMajor() != ident.mcuMajor() || given.mcuMinor() != ident.mcuMinor())
+            refusal = "Ошибка, версии ПО MCU контроллера";
+        if (refusal) {
+            sts.put(StsError);
+            postMessage(QString::fromUtf8(refusal));
+            return;
+        }
+    }
+
+    quint8 *config = image + ConfigBlockOffset;
+    const quint32 sum = crc.calc(config + 4, ConfigBlockSize - 4);
+    for (int i = 0; i < 4; ++i)
+        config[i] = quint8(sum >> (8 * i));
+    sts.put(StsTotal, ConfigBlockSize);
+    flashWrite(SpiConfigStart, config, ConfigBlockSize, sts);
 }
 
-void TThreadDev::cmdWriteIdent(const QByteArray *, TFifoByteArray *fifo)
+void TThreadDev::cmdWriteIdent(const QByteArray *data, TFifoByteArray *fifo)
 {
-    refuseCmd(fifo);
+    if (!acceptPayload(data, fifo))
+        return;
+    TTaskSts sts(fifo);
+    if (data->size() != BoardIdSize) {
+        postMessage(QStringLiteral("Ошибка, размер идентификаторов платы не равен ")
+                    + QString::number(BoardIdSize) + QStringLiteral(" байтам"));
+        sts.put(StsError);
+        return;
+    }
+    sts.put(StsTotal, data->size());
+    flashWrite(SpiBoardIdStart, reinterpret_cast<const quint8 *>(data->constData()), data->size(),
+               sts);
 }
 
-void TThreadDev::cmdDspSoft(const QByteArray *, TFifoByteArray *fifo)
+void TThreadDev::cmdDspSoft(const QByteArray *data, TFifoByteArray *fifo)
 {
-    refuseCmd(fifo);
+    if (!acceptPayload(data, fifo))
+        return;
+    TTaskSts sts(fifo);
+    // The board identifiers and the configuration follow the firmware area.
+    if (quint32(data->size()) > DspSoftMaxSize) {
+        postMessage(QStringLiteral("Ошибка, размер ПО DSP превышает ")
+                    + QString::number(DspSoftMaxSize) + QStringLiteral(" байт"));
+        sts.put(StsError);
+        return;
+    }
+    sts.put(StsTotal, data->size());
+    flashWrite(SpiDspStart, reinterpret_cast<const quint8 *>(data->constData()), data->size(), sts);
+}
+
+// --- MCU flash ----------------------------------------------------------------------
+
+namespace {
+const quint16 McuId = 5;
+const quint8 McuStatusOp = 3;
+const quint8 McuEraseOp = 4;
+const quint8 McuWriteOp = 5;
+const quint8 McuReadOp = 6;
+const int McuEraseTimeout = 10000;
+const int McuBlock = 256;
+const int McuBusyMs = 500;
+const int McuEraseMs = 50;
+// A sector erase (128 KB) may keep the MCU flash busy for seconds; beyond
+// this the write gives up.
+const int McuBusyLimitMs = 10000;
+const int SectorLogLevel = 12;
+
+// Sector sizes of a 1 MB STM32F4 flash.
+const quint32 McuSectorSize[] = {0x4000,  0x4000,  0x4000,  0x4000,  0x10000, 0x20000,
+                                 0x20000, 0x20000, 0x20000, 0x20000, 0x20000, 0x20000};
+
+QString mcuFailText(const char *what)
+{
+    return QStringLiteral("Ошибка выполнения команды") + QString::fromLatin1(what);
+}
+} // namespace
+
+int TThreadDev::mcuSector(quint32 address, quint32 *start, quint32 *end)
+{
+    quint32 at = McuFlashStart;
+    for (int n = 0; n < int(sizeof McuSectorSize / sizeof McuSectorSize[0]); ++n) {
+        const quint32 next = at + McuSectorSize[n];
+        if (address >= at && address < next) {
+            if (start)
+                *start = at;
+            if (end)
+                *end = next;
+            return n;
+        }
+        at = next;
+    }
+    return -1;
+}
+
+void TThreadDev::putBe32(quint8 *p, quint32 v)
+{
+    p[0] = quint8(v >> 24);
+    p[1] = quint8(v >> 16);
+    p[2] = quint8(v >> 8);
+    p[3] = quint8(v);
+}
+
+bool TThreadDev::waitBusy(bool expired, int stepMs, const QString &flash, TTaskSts &sts)
+{
+    if (!expired)
+        return pause(stepMs, sts);
+    postMessage(QStringLiteral("Ошибка, истекло время ожидания готовности флэш-памяти") + flash);
+    sts.put(StsError);
+    return false;
+}
+
+bool TThreadDev::beginWrite(const QString &text, TTaskSts &sts)
+{
+    if (!checkDevice(true)) {
+        sts.put(StsError);
+        return false;
+    }
+    sts.put(StsStart, ident.typeWord());
+    postMessage(text);
+    return true;
+}
+
+void TThreadDev::beginVerify(quint32 written, TTaskSts &sts)
+{
+    postMessage(QStringLiteral("Процесс записи завершен, передано") + ' ' + QString::number(written)
+                + ' ' + QStringLiteral("байт."));
+    sts.put(StsVerify);
+    postMessage(QStringLiteral("Процесс проверки запущен"));
+    sts.put(StsProgress, 0);
+}
+
+QByteArray TThreadDev::wordPadded(const quint8 *src, quint32 length)
+{
+    QByteArray copy(reinterpret_cast<const char *>(src), int(length));
+    copy.append(QByteArray(int((4 - length % 4) % 4), char(0xFF)));
+    return copy;
+}
+
+bool TThreadDev::mcuFlashWrite(quint32 address, const quint8 *src, quint32 length, TTaskSts &sts)
+{
+    if (!beginWrite(QStringLiteral("Процесс записи MCU запущен"), sts))
+        return false;
+    sts.put(StsProgress, 0);
+
+    const quint32 start = address;
+    // Whole words go out; the last one is filled with the erased value.
+    const QByteArray padded = wordPadded(src, length);
+    const quint8 *from = reinterpret_cast<const quint8 *>(padded.constData());
+    quint32 remaining = length;
+    quint32 written = 0;
+    TPkt pkt;
+    if (length) {
+        if (mcuSector(address) < 0) {
+            sts.put(StsError);
+            return false;
+        }
+        TBusyBound busy(McuBusyLimitMs);
+        bool erased = false;
+        quint32 sectorEnd = 0;
+        while (remaining && mcuSector(address) >= 0) {
+            if (stopRequested()) {
+                sts.put(StsError);
+                return false;
+            }
+            // The status request also unlocks the flash for writing.
+            const int status = transact(&pkt, McuId, McuStatusOp, 0, 0, 0, XferTimeout);
+            if (status <= 0 || pktReplyData(&pkt, status) < 1) {
+                postMessage(mcuFailText(" MCU Flash Unlock"));
+                sts.put(StsError);
+                return false;
+            }
+            if (pkt.Data[0] != 0) {
+                if (!waitBusy(busy.expired(), McuBusyMs, QStringLiteral(" MCU"), sts))
+                    return false;
+                continue;
+            }
+            busy.ready();
+
+            if (!erased) {
+                const int sector = mcuSector(address, nullptr, &sectorEnd);
+                pkt.Data[0] = quint8(sector);
+                if (transact(&pkt, McuId, McuEraseOp, 0, 1, 0, McuEraseTimeout) < 0) {
+                    postMessage(mcuFailText(" MCU Flash Sector Erase"));
+                    sts.put(StsError);
+                    return false;
+                }
+                if (level == SectorLogLevel)
+                    postMessage(QStringLiteral("MCU Flash Erase Sector[") + QString::number(sector)
+                                + QStringLiteral("] OK"));
+                if (!pause(McuEraseMs, sts))
+                    return false;
+                erased = true;
+                continue;
+            }
+
+            const quint32 room = sectorEnd - address;
+            quint32 count = qMin<quint32>(room, McuBlock);
+            count = qMin(count, remaining);
+            count = qMax<quint32>(count & ~3u, 4);
+            putBe32(pkt.Data, address);
+            std::memcpy(pkt.Data + 4, from, count);
+            if (transact(&pkt, McuId, McuWriteOp, 0, quint16(4 + count), 0, XferTimeout) < 0) {
+                postMessage(mcuFailText("MCU Flash Write data"));
+                sts.put(StsError);
+                return false;
+            }
+            const quint32 step = qMin(count, room);
+            address += step;
+            from += step;
+            written += qMin(step, remaining);
+            remaining -= qMin(step, remaining);
+            if (address >= sectorEnd)
+                erased = false;
+            sts.put(StsProgress, qint32(written));
+        }
+        if (remaining) {
+            postMessage(QStringLiteral("Ошибка, образ не помещается во флэш-память MCU"));
+            sts.put(StsError);
+            return false;
+        }
+    }
+
+    beginVerify(quint32(written), sts);
+
+    address = start;
+    remaining = length;
+    quint32 verified = 0;
+    while (remaining) {
+        if (stopRequested()) {
+            sts.put(StsError);
+            return false;
+        }
+        putBe32(pkt.Data, address);
+        const int received = transact(&pkt, McuId, McuReadOp, 0, 4, 0, XferTimeout);
+        // Only the bytes that really arrived are compared; a reply without
+        // any would make no progress.
+        const quint32 count
+            = received < 0 ? 0 : qMin(quint32(pktReplyData(&pkt, received)), remaining);
+        if (!count) {
+            postMessage(mcuFailText(" Read data"));
+            sts.put(StsError);
+            return false;
+        }
+        if (std::memcmp(pkt.Data, src + verified, count) != 0) {
+            postMessage(QStringLiteral("Ошибка сверки данных, проверка данных прекращена."));
+            sts.put(StsError);
+            return false;
+        }
+        address += count;
+        verified += count;
+        remaining -= count;
+        sts.put(StsProgress, qint32(verified));
+    }
+    postMessage(QStringLiteral("Ошибок при проверке не обнаружено, проверка данных завершена."));
+    sts.put(StsDone);
+    return true;
+}
+
+void TThreadDev::cmdMcuWrite(const QByteArray *data, TFifoByteArray *fifo, quint32 address)
+{
+    if (!acceptPayload(data, fifo))
+        return;
+    TTaskSts sts(fifo);
+    sts.put(StsTotal, data->size());
+    mcuFlashWrite(address, reinterpret_cast<const quint8 *>(data->constData()),
+                  quint32(data->size()), sts);
 }

@@ -11,11 +11,31 @@
 
 class QTimer;
 class TFifoByteArray;
+class TTaskSts;
 struct TPkt;
 
 enum : int {
     DevBlockSize = 7740, // laid out as the configuration image
-    XferTimeout = 5000,  // ms, the time-out of every ordinary exchange
+    XferTimeout = 5000, // ms, the time-out of every ordinary exchange
+    // Where the flash's configuration block and the board identifiers lie in
+    // the device block.
+    ConfigBlockOffset = 36,
+    ConfigBlockSize = 7692, // the CRC-32, then image bytes 40-7727
+    BoardIdOffset = 7728,
+    BoardIdSize = 12,
+};
+
+// The controller's memory map.
+enum : quint32 {
+    SpiDspStart = 0x00000,
+    SpiBoardIdStart = 0x60000,
+    SpiConfigStart = 0x70000,
+    SpiFlashSize = 0x80000,
+    DspSoftMaxSize = SpiBoardIdStart - SpiDspStart, // more would overwrite the identifiers
+    McuFlashStart = 0x08000000,
+    McuFlashEnd = 0x08100000, // first address past the MCU flash
+    McuBootStart = 0x08000000, // sector 0 on
+    McuSoftStart = 0x080A0000, // sector 9 on
 };
 
 // The worker thread of the link: one per connection, with its own event loop.
@@ -78,8 +98,8 @@ protected:
     // After a failed exchange has been reported (USB: disconnects).
     virtual void onXferError();
     // Fills the header, then exchange.
-    virtual int transact(TPkt *pkt, quint16 id, quint8 op, quint8 ch, quint16 wds,
-                         quint16 rds, int timeout);
+    virtual int transact(TPkt *pkt, quint16 id, quint8 op, quint8 ch, quint16 wds, quint16 rds,
+                         int timeout);
     // One request and its reply, within timeout ms. Call wireRequest before
     // sending, acceptReply on a reply of 8 bytes or more, traceError on a
     // failed transfer. Returns the bytes received, header included (at least
@@ -124,10 +144,46 @@ protected:
     // Clears the reply FIFO and answers StsError: a command this worker does
     // not carry out.
     void refuseCmd(TFifoByteArray *fifo);
+    // The first steps of a payload command: clears the reply FIFO and, when not
+    // connected or without payload, answers StsError and returns false.
+    bool acceptPayload(const QByteArray *data, TFifoByteArray *fifo);
+    // CmdMcuSoft / CmdMcuBoot through mcuFlashWrite: the first steps, StsTotal,
+    // then the write at address (McuSoftStart or McuBootStart).
+    void cmdMcuWrite(const QByteArray *data, TFifoByteArray *fifo, quint32 address);
+
+    // --- flash primitives; each reports through sts and the log ------------------
+    // Reads length bytes of the SPI flash in odd chunks of at most 255, 10 ms
+    // apart; adds each chunk to progress and reports it.
+    bool flashRead(quint32 address, int &progress, quint8 *dst, int length, TTaskSts &sts);
+    // Erases, programs and verifies; the command's records from StsStart to its
+    // last one. True when every byte read back equals the source.
+    bool flashWrite(quint32 address, const quint8 *src, int length, TTaskSts &sts);
+    // The MCU's own flash through the DSP (Id 5), sector by sector, then read
+    // back; from StsStart to the command's last record.
+    bool mcuFlashWrite(quint32 address, const quint8 *src, quint32 length, TTaskSts &sts);
+
+    // The MCU flash sector holding address (-1 outside the flash), with its
+    // start and its end (the first address past it).
+    static int mcuSector(quint32 address, quint32 *start = nullptr, quint32 *end = nullptr);
+    // A copy of the source filled with FF (the erased value) up to a whole
+    // 32-bit word: the MCU is written in words.
+    static QByteArray wordPadded(const quint8 *src, quint32 length);
+    static void putBe32(quint8 *dst, quint32 value);
+    // A busy flash: waits one step or, once the wait has passed its bound,
+    // posts the time-out (flash names which one) and answers StsError. False
+    // when the command ends.
+    bool waitBusy(bool expired, int stepMs, const QString &flash, TTaskSts &sts);
+    // The start of a write: the compatibility check (skip allowed), StsStart,
+    // the text. False after StsError.
+    bool beginWrite(const QString &text, TTaskSts &sts);
+    // The end of a write's first half: the count written, StsVerify, StsProgress 0.
+    void beginVerify(quint32 written, TTaskSts &sts);
 
     // Sleeps ms milliseconds; returns false early when the worker is asked to
     // stop. Every pause of a command goes through it.
     bool pause(int ms);
+    // The same inside a command: on a stop request it answers StsError.
+    bool pause(int ms, TTaskSts &sts);
     bool stopRequested() const { return isInterruptionRequested(); }
 
     // Holds the block lock for its scope. Nested use in the worker thread is
@@ -160,6 +216,13 @@ protected:
     quint8 trcMask = 0;
 
 private:
+    // One SPI flash command (Id 0 Op 1): the command byte, the 24-bit address
+    // when address is not negative, count data bytes. Returns the data bytes of
+    // the reply, or a negative code: the exchange's, or -1 when the reply lacks
+    // the rds bytes asked for.
+    int spiCommand(TPkt *pkt, quint8 cmd, qint64 address, const quint8 *data, int count, int rds);
+    // A failed SPI step of a write: the message, then StsError.
+    void spiFailed(const char *step, int result, TTaskSts &sts);
     void cmdPacket(const QByteArray *data);
     void cmdRequest(const QByteArray *data, TFifoByteArray *fifo);
     void tracePacket(const char *prefix, const TPkt *pkt, int count);

@@ -1,6 +1,10 @@
 #include "tthreaddevlocal.h"
 
+#include "tbytes.h"
+#include "tfifobytearray.h"
 #include "tpkt.h"
+#include "tstsrec.h"
+#include "ttasksts.h"
 #include "tusbport.h"
 
 #include <QTimer>
@@ -29,6 +33,40 @@ const int MonDataMs = 1;
 const int MonIdleMs = 20;
 const int MonHeader = 4;
 
+// The DSP boot mode: configuration 1, firmware in chunks of 64 to endpoint 0x06.
+const quint8 ConfigBoot = 1;
+const int EpBoot = 0x06;
+const int BootChunk = 64;
+const int BootChunkTimeout = 1000;
+
+// The boot-loader relay (Id 0 Op 7) and the MCU lines (Id 0 Op 6).
+const int RelayLevelLow = 11;
+const int RelayLevelHigh = 12;
+const quint8 RelayOp = 7;
+const quint8 LinesOp = 6;
+const int LinesTimeout = 1000;
+const int BootTimeout = 5000;
+const int BootBlockMax = 128;
+const int BootBlockReserve = 10;
+const int BootAttempts = 5;
+const int ResetHoldMs = 5;
+const int BootStartMs = 200;
+// Line words: which lines the DSP drives, then their levels.
+const quint16 LinesDrive = 0x3000; // reset and boot driven; as levels: both high
+const quint16 LinesReset = 0x2000; // reset low, boot high
+const quint16 LinesNone = 0x0000;
+const quint16 LinesReleased = 0xFFFF;
+
+// The STM32 USART boot-loader protocol.
+const quint8 BootAck = 0x79;
+const quint8 BootSync = 0x7F;
+const quint8 BootGet = 0x00;
+const quint8 BootGetVersion = 0x01;
+const quint8 BootGetId = 0x02;
+const quint8 BootReadMemory = 0x11;
+const quint8 BootWriteMemory = 0x31;
+const quint8 BootErase = 0x44;
+
 bool isController(const struct usb_device *dev)
 {
     return dev->descriptor.idVendor == VendorId && dev->descriptor.idProduct == ProductId;
@@ -47,7 +85,7 @@ bool controllerOnBus()
 QString deviceLine(const char *name, const char *state)
 {
     return QStringLiteral("Контроллер") + ' ' + QString::fromLatin1(name) + ' '
-           + QString::fromUtf8(state);
+        + QString::fromUtf8(state);
 }
 } // namespace
 
@@ -123,8 +161,8 @@ void TThreadDevLocal::findDevice(quint8 configuration)
                 continue;
             }
             char name[ProductBufSize] = {};
-            const int length = usb_get_string_simple(h, dev->descriptor.iProduct, name,
-                                                     sizeof name);
+            const int length
+                = usb_get_string_simple(h, dev->descriptor.iProduct, name, sizeof name);
             if (length > 0) {
                 devName = QString::fromLatin1(name, int(strnlen(name, sizeof name)));
                 if (devName == QLatin1String("TMS320VC5506")
@@ -158,7 +196,8 @@ void TThreadDevLocal::openLink()
     if (!handle)
         return;
 
-    static const struct {
+    static const struct
+    {
         unsigned char ep;
         const char *name;
     } endpoints[] = {{EpOut, " Ep1out=>"}, {EpIn, " Ep1in=>"}, {EpMon, " Ep2in=>"}};
@@ -286,18 +325,361 @@ void TThreadDevLocal::slMon()
     monTimer->start(MonDataMs);
 }
 
-// The boot-mode upload and the MCU writes join here.
-void TThreadDevLocal::cmdDspBoot(const QByteArray *, TFifoByteArray *fifo)
+// --- the MCU writes ----------------------------------------------------------------
+
+void TThreadDevLocal::cmdMcu(const QByteArray *data, TFifoByteArray *fifo, quint32 address)
 {
-    refuseCmd(fifo);
+    if (level != RelayLevelLow && level != RelayLevelHigh) {
+        cmdMcuWrite(data, fifo, address);
+        return;
+    }
+    if (!acceptPayload(data, fifo))
+        return;
+    TTaskSts sts(fifo);
+    sts.put(StsTotal, data->size());
+    bootWrite(address, reinterpret_cast<const quint8 *>(data->constData()), quint32(data->size()),
+              sts);
 }
 
-void TThreadDevLocal::cmdMcuSoft(const QByteArray *, TFifoByteArray *fifo)
+void TThreadDevLocal::cmdMcuSoft(const QByteArray *data, TFifoByteArray *fifo)
 {
-    refuseCmd(fifo);
+    cmdMcu(data, fifo, McuSoftStart);
 }
 
-void TThreadDevLocal::cmdMcuBoot(const QByteArray *, TFifoByteArray *fifo)
+void TThreadDevLocal::cmdMcuBoot(const QByteArray *data, TFifoByteArray *fifo)
 {
-    refuseCmd(fifo);
+    cmdMcu(data, fifo, McuBootStart);
+}
+
+// --- the boot-loader relay ------------------------------------------------------------
+
+namespace {
+// A negative result as the 64-bit two's complement, as the relay reports it.
+QString hexResult(int result)
+{
+    return QString::number(quint64(qint64(result)), 16).toUpper();
+}
+
+QString hexByte(quint8 byte)
+{
+    return QString::number(byte, 16).toUpper();
+}
+
+// "0x.." + "; " for data bytes from to last, both included.
+QString byteList(const quint8 *data, int from, int last)
+{
+    QString text;
+    for (int i = from; i <= last; ++i)
+        text += QStringLiteral("0x") + hexByte(data[i]) + QStringLiteral("; ");
+    return text;
+}
+
+} // namespace
+
+int TThreadDevLocal::bootBlock() const
+{
+    return qMin(BootBlockMax, maxXfer - BootBlockReserve);
+}
+
+int TThreadDevLocal::exchangeBoot(TPkt *pkt, bool swapData)
+{
+    if (swapData)
+        CopySwap16(pkt->Data, pkt->Data, qMin<int>(pkt->WdS, PktMaxData));
+    const int length = PktHeaderSize + qMin<int>(pkt->WdS, PktMaxData);
+    pktSwapHeader(pkt);
+    char *bytes = reinterpret_cast<char *>(pkt);
+    if (!handle)
+        return -1;
+    int result = usb_bulk_write(handle, EpOut, bytes, length, BootTimeout);
+    if (result < 0)
+        return result;
+    if (!handle)
+        return -1;
+    result = usb_bulk_read(handle, EpIn, bytes, qMin(maxXfer, int(PktMaxSize)), BootTimeout);
+    if (result < 0)
+        return result;
+    pktSwapHeader(pkt);
+    return result;
+}
+
+bool TThreadDevLocal::bootAnswer(TPkt *pkt, int received, const char *kind, quint8 sent)
+{
+    const QString head
+        = QStringLiteral("Ошибка") + QStringLiteral(" Boot ") + QString::fromLatin1(kind);
+    if (received < PktHeaderSize) {
+        postMessage(head + QStringLiteral(" Res=>0x") + hexResult(received));
+        return false;
+    }
+    // An answer needs a byte, and what RdS promises must have arrived.
+    const int rds = pkt->RdS;
+    if (rds == 0 || rds == 0xFFFF || rds > received - PktHeaderSize) {
+        postMessage(head + QStringLiteral(" RdN=") + QString::number(rds));
+        return false;
+    }
+    if (pkt->Data[0] == BootAck)
+        return true;
+    postMessage(head + QStringLiteral("[0x") + hexByte(sent) + QStringLiteral("]=>0x")
+                + hexByte(pkt->Data[0]));
+    return false;
+}
+
+bool TThreadDevLocal::bootCmd(TPkt *pkt, quint8 c)
+{
+    pktSetHeader(pkt, 0, RelayOp, 0, c == BootSync ? 1 : 2, quint16(bootBlock()));
+    pkt->Data[0] = c;
+    pkt->Data[1] = quint8(c ^ 0xFF);
+    return bootAnswer(pkt, exchangeBoot(pkt, false), "Cmd", c);
+}
+
+bool TThreadDevLocal::bootPkt(TPkt *pkt, int n)
+{
+    // A single byte travels with its complement, a block with its XOR.
+    quint8 sum = n == 1 ? 0xFF : 0x00;
+    for (int i = 0; i < n; ++i)
+        sum ^= pkt->Data[i];
+    pkt->Data[n] = sum;
+    const quint8 first = pkt->Data[0];
+    pktSetHeader(pkt, 0, RelayOp, 0, quint16(n + 1), quint16(bootBlock()));
+    return bootAnswer(pkt, exchangeBoot(pkt, false), "Pkt", first);
+}
+
+bool TThreadDevLocal::bootLines(quint16 driven, quint16 levels, const char *what, TTaskSts &sts)
+{
+    TPkt pkt;
+    pkt.Data[0] = quint8(driven >> 8);
+    pkt.Data[1] = quint8(driven);
+    pkt.Data[2] = quint8(levels >> 8);
+    pkt.Data[3] = quint8(levels);
+    const int result = transact(&pkt, 0, LinesOp, 0, 4, 0, LinesTimeout);
+    if (result >= 0)
+        return true;
+    postMessage(QStringLiteral("Ошибка") + QString::fromLatin1(what) + QString::number(result));
+    sts.put(StsError);
+    return false;
+}
+
+template<typename Step>
+bool TThreadDevLocal::bootRetry(Step step, TTaskSts &sts)
+{
+    for (int attempt = 1; attempt <= BootAttempts && !stopRequested(); ++attempt) {
+        if (step())
+            return true;
+        if (attempt < BootAttempts)
+            postMessage(QStringLiteral("Ошибка, повтор команды") + ' ' + QString::number(attempt));
+    }
+    sts.put(StsError);
+    return false;
+}
+
+bool TThreadDevLocal::bootWrite(quint32 address, const quint8 *src, quint32 length, TTaskSts &sts)
+{
+    postMessage(QStringLiteral("Boot mode, ") + QStringLiteral("Процесс записи MCU запущен"));
+    if (!bootLines(LinesDrive, LinesReset, " MCU[RST=0]=>", sts))
+        return false;
+    if (!pause(ResetHoldMs, sts))
+        return false;
+    if (!bootLines(LinesDrive, LinesDrive, " MCU[RST=1]=>", sts))
+        return false;
+    if (!pause(BootStartMs, sts))
+        return false;
+
+    TPkt pkt;
+    const bool verbose = level == TraceLevel;
+    if (!bootRetry([&] { return bootCmd(&pkt, BootSync); }, sts))
+        return false;
+    // The Get answers: data byte 0 the ACK, then what the command returns;
+    // nothing is listed beyond what the reply carries.
+    if (!bootRetry([&] { return bootCmd(&pkt, BootGet); }, sts))
+        return false;
+    if (verbose) {
+        const int last = pkt.RdS >= 2 ? qMin(pkt.Data[1] + 2, pkt.RdS - 1) : 0;
+        postMessage(QStringLiteral("Boot command enabled=") + byteList(pkt.Data, 2, last));
+    }
+    if (!bootRetry([&] { return bootCmd(&pkt, BootGetVersion); }, sts))
+        return false;
+    if (verbose)
+        postMessage(QStringLiteral("Get Version=") + byteList(pkt.Data, 1, pkt.RdS - 2));
+    if (!bootRetry([&] { return bootCmd(&pkt, BootGetId); }, sts))
+        return false;
+    if (verbose)
+        postMessage(QStringLiteral("Get MCU ID=") + byteList(pkt.Data, 1, pkt.RdS - 2));
+
+    sts.put(StsProgress, 0);
+    const quint32 block = quint32(bootBlock());
+    quint32 written = 0;
+    if (length) {
+        if (mcuSector(address) < 0) {
+            sts.put(StsError);
+            return false;
+        }
+        // Whole words go out; the last one is filled with the erased value.
+        const QByteArray padded = wordPadded(src, length);
+        const quint8 *from = reinterpret_cast<const quint8 *>(padded.constData());
+        quint32 a = address;
+        quint32 remaining = length;
+        quint32 end = 0;
+        for (;;) {
+            quint32 sectorStart = 0;
+            quint32 sectorEnd = 0;
+            const int sector = mcuSector(a, &sectorStart, &sectorEnd);
+            if (sector >= 0 && sectorStart == a) {
+                end = sectorEnd;
+                const bool erased = bootRetry(
+                    [&] {
+                        if (!bootCmd(&pkt, BootErase))
+                            return false;
+                        // One sector: count less one 0, then its number.
+                        pkt.Data[0] = 0;
+                        pkt.Data[1] = 0;
+                        pkt.Data[2] = 0;
+                        pkt.Data[3] = quint8(sector);
+                        return bootPkt(&pkt, 4);
+                    },
+                    sts);
+                if (!erased)
+                    return false;
+                if (verbose)
+                    postMessage(QStringLiteral("Erase Page[") + QString::number(sector)
+                                + QStringLiteral("] OK"));
+            }
+            const quint32 c = qMin(qMin(remaining, block), end - a);
+            const quint32 count = qMax<quint32>(c & ~3u, 4);
+            const bool sent = bootRetry(
+                [&] {
+                    if (!bootCmd(&pkt, BootWriteMemory))
+                        return false;
+                    putBe32(pkt.Data, a);
+                    if (!bootPkt(&pkt, 4))
+                        return false;
+                    pkt.Data[0] = quint8(count - 1);
+                    std::memcpy(pkt.Data + 1, from, count);
+                    return bootPkt(&pkt, int(count) + 1);
+                },
+                sts);
+            if (!sent)
+                return false;
+            const quint32 step = qMin(count, end - a);
+            a += step;
+            from += count;
+            written += qMin(remaining, step);
+            remaining -= qMin(remaining, step);
+            sts.put(StsProgress, qint32(written));
+            if (!remaining)
+                break;
+            if (mcuSector(a) < 0) {
+                sts.put(StsError);
+                return false;
+            }
+        }
+    }
+
+    beginVerify(written, sts);
+
+    const QString repeatsText
+        = QStringLiteral("Количество повторных запросов") + QStringLiteral(" =");
+    quint32 a = address;
+    quint32 remaining = length;
+    quint32 verified = 0;
+    int repeats = 0;
+    quint32 size = block;
+    const quint8 *from = src;
+    while (remaining) {
+        size = qMax<quint32>(qMin(size, remaining) & ~1u, 2);
+        const quint32 compared = qMin(size, remaining);
+        bool matched = false;
+        for (int attempt = 1; attempt <= BootAttempts && !matched && !stopRequested(); ++attempt) {
+            if (attempt > 1)
+                ++repeats;
+            if (bootCmd(&pkt, BootReadMemory)) {
+                putBe32(pkt.Data, a);
+                if (bootPkt(&pkt, 4)) {
+                    pkt.Data[0] = quint8(size - 1);
+                    if (bootPkt(&pkt, 1)) {
+                        // The bytes read follow the ACK; only those that arrived count.
+                        matched = pkt.RdS >= compared + 1
+                            && std::memcmp(pkt.Data + 1, from, compared) == 0;
+                        if (!matched)
+                            postMessage(QStringLiteral("Ошибка сверки данных."));
+                    }
+                }
+            }
+            if (!matched && attempt < BootAttempts)
+                postMessage(QStringLiteral(" Повтор команды, попытка номер") + ' '
+                            + QString::number(attempt));
+        }
+        if (!matched) {
+            postMessage(repeatsText + QString::number(repeats));
+            postMessage(QStringLiteral("Ошибка, проверка данных прекращена."));
+            sts.put(StsError);
+            return false;
+        }
+        size = compared;
+        verified += compared;
+        sts.put(StsProgress, qint32(verified));
+        a += compared;
+        from += compared;
+        remaining -= compared;
+    }
+    postMessage(repeatsText + QString::number(repeats));
+    postMessage(QStringLiteral("Ошибок при проверке не обнаружено."));
+
+    if (!bootLines(LinesNone, LinesReleased, " Stop Bootload", sts))
+        return false;
+    postMessage(QStringLiteral("Проверка данных завершена."));
+    sts.put(StsDone);
+    return true;
+}
+
+// --- the DSP in its boot mode -------------------------------------------------------
+
+void TThreadDevLocal::cmdDspBoot(const QByteArray *data, TFifoByteArray *fifo)
+{
+    TTaskSts sts(fifo);
+    if (fifo)
+        fifo->clear();
+    // The boot mode is for a controller the normal open does not connect.
+    if (isConnected() || !data) {
+        sts.put(StsError);
+        return;
+    }
+    findDevice(ConfigBoot);
+    if (!handle) {
+        sts.put(StsError);
+        return;
+    }
+    const int size = data->size();
+    sts.put(StsStart, 0);
+    postMessage(QStringLiteral("Процесс записи ПО (boot_mode) запущен"));
+    sts.put(StsTotal, size);
+    sts.put(StsProgress, 0);
+
+    int sent = 0;
+    int result = 0;
+    int chunk = qMin(size, BootChunk);
+    bool failed = false;
+    while (sent < size) {
+        if (!handle || stopRequested()) {
+            result = -1;
+            failed = true;
+            break;
+        }
+        result = usb_bulk_write(handle, EpBoot, data->constData() + sent, chunk, BootChunkTimeout);
+        // A chunk the device did not take whole is not sent.
+        if (result < chunk) {
+            failed = true;
+            break;
+        }
+        sent += chunk;
+        sts.put(StsProgress, sent);
+        chunk = qMin(chunk, size - sent);
+    }
+    if (failed) {
+        postMessage(QStringLiteral("Ошибка записи в устройство=>") + QString::number(result));
+        sts.put(StsError);
+    } else {
+        postMessage(QStringLiteral("Процесс записи ПО (boot_mode) завершен. Передано") + ' '
+                    + QString::number(sent) + ' ' + QStringLiteral("байт"));
+        sts.put(StsDone);
+    }
+    cmdDisconnect();
 }

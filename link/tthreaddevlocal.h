@@ -6,6 +6,7 @@
 #include <QString>
 
 class QTimer;
+class TTaskSts;
 struct usb_dev_handle;
 
 // The worker over USB (libusb 0.1): finds the controller by its ids, opens and
@@ -53,9 +54,33 @@ protected:
     usb_dev_handle *handle = nullptr;
     void *epContext[3] = {};
 
+    // --- the MCU's UART boot loader, relayed by the DSP (Id 0 Op 7) -------------
+    // One relay exchange, neither traced nor closing the device on failure.
+    // Returns the bytes received or a negative code.
+    int exchangeBoot(TPkt *pkt, bool swapData);
+    // Sends a command (or the synchronisation byte 0x7F); true on ACK.
+    bool bootCmd(TPkt *pkt, quint8 c);
+    // Sends the n data bytes at the start of the packet's data with their
+    // checksum; true on ACK.
+    bool bootPkt(TPkt *pkt, int n);
+    // Resets the MCU into its boot loader, writes and reads back length bytes
+    // at address, then releases the lines.
+    bool bootWrite(quint32 address, const quint8 *src, quint32 length, TTaskSts &sts);
+
 private:
     // Releases and closes the held handle, if any; true when there was one.
     bool releaseHandle();
+    // The relay's block size: 128, less for a small transfer size.
+    int bootBlock() const;
+    // A reply's answer to the relay, or a failure message; true on ACK.
+    bool bootAnswer(TPkt *pkt, int received, const char *kind, quint8 sent);
+    // The MCU reset and boot lines (Id 0 Op 6); false after posting the failure.
+    bool bootLines(quint16 driven, quint16 levels, const char *what, TTaskSts &sts);
+    // A boot-loader step under the retry rule: up to five attempts.
+    template<typename Step>
+    bool bootRetry(Step step, TTaskSts &sts);
+    // CmdMcuSoft / CmdMcuBoot: the relay at levels 11 and 12, else mcuFlashWrite.
+    void cmdMcu(const QByteArray *data, TFifoByteArray *fifo, quint32 address);
 };
 
 #endif // TTHREADDEVLOCAL_H

@@ -7,6 +7,7 @@
 #include "shell/tpagekind.h"
 #include "shell/tusbmonitor.h"
 #include "shell/wdevconnect.h"
+#include "shell/wservice.h"
 #include "shell/wwinsub.h"
 
 #include <QAction>
@@ -204,6 +205,7 @@ void PX920::createMenus()
     recentSeparator->setVisible(false);
     for (QAction *recent : recentFileActs)
         fileMenu->addAction(recent);
+    updateRecentFileActions();
     fileMenu->addSeparator();
     fileMenu->addAction(shutAct);
     fileMenu->addAction(exitAct);
@@ -425,19 +427,17 @@ void PX920::slServiceUser()
 
 void PX920::slService()
 {
-    // The service-code dialog joins here.
+    // The dialog is read before it goes; it goes with the window if the window
+    // is closed meanwhile.
+    const QPointer<WService> dialog = new WService(this);
+    const int result = dialog->exec();
+    if (!dialog)
+        return;
+    const int granted = dialog->level;
+    delete dialog.data();
+    if (result == QDialog::Accepted)
+        setServiceLevel(granted);
 }
-
-// --- files and settings (their bodies come with the file operations) ------------
-
-void PX920::slCreate() {}
-void PX920::slOpen() {}
-void PX920::slSave() {}
-void PX920::slSaveAs() {}
-void PX920::slOpenRecentFile() {}
-void PX920::slShut() {}
-void PX920::loadSettings() {}
-void PX920::saveSettings() {}
 
 // --- configuration image ---------------------------------------------------------
 
@@ -464,6 +464,7 @@ void PX920::closeConfig()
     closePages(openPages.keys());
     clearDevTree(tree);
     image.reset();
+    curFile.clear();
     saveAct->setEnabled(false);
     saveAsAct->setEnabled(false);
     initDevPanel(panelVisible(1));

@@ -3,6 +3,7 @@
 
 #include "link/tcrc32.h"
 #include "shell/tconfigimage.h"
+#include "shell/tprompter.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -61,6 +62,35 @@ public:
     void closeConfig();
     // Makes a service level current, rebuilds the tree and tells the link.
     void setServiceLevel(int newLevel);
+
+    // Where questions, warnings and file names come from (tests answer them).
+    TPrompter *prompter() const { return ask.get(); }
+    void setPrompter(std::unique_ptr<TPrompter> newPrompter);
+
+    // Configuration files and the recent-file list.
+    bool openConfigFile(const QString &name);
+    void saveConfigFile();
+    void addRecentFile(const QString &path);
+    void updateRecentFileActions();
+    static QString strippedName(const QString &path);
+    // The file "Сохранить" writes to; empty when there is none.
+    QString currentFile() const { return curFile; }
+
+    // A new configuration: the old one closed, every editor page's defaults.
+    void createConfig();
+    // Builds each editor page that exists once at service level 0 on the
+    // image, in their fixed order; returns the page ids built.
+    QList<int> fillDefaultConfig(uchar *image);
+    // Every page id of a new configuration, in the order the pages run.
+    static QList<int> defaultPageOrder();
+
+    // Firmware for the upload tasks: the chosen file's whole contents; false,
+    // with the array empty, when nothing was chosen or the file cannot be read.
+    bool readDspFile(QByteArray &bytes);
+    bool readMcuFile(QByteArray &bytes);
+    bool readBootFile(QByteArray &bytes);
+    // The reset confirmation, then the reset command to the link.
+    void resetDevice();
 
     QString netName() const { return image ? TConfigImage::netName(image->data()) : QString(); }
     quint16 radioDevType(int port) const;
@@ -129,7 +159,15 @@ private:
     void setPanelVisible(int n, bool visible);
     bool panelVisible(int n) const;
 
-    // Settings file, to be filled in with it.
+    // The editor page of an id at service level 0, or null while its class
+    // does not exist (px920defaults.cpp).
+    WWinSub *newDefaultPage(int id, uchar *image);
+
+    bool readFirmwareFile(const char *filter, QByteArray &bytes);
+    // "Файл <name> <what>." in a warning box.
+    void warnFile(const QString &name, const char *what);
+
+    // The settings file: the connection record and the window geometry.
     void loadSettings();
     void saveSettings();
 
@@ -175,6 +213,8 @@ private:
     QAction *recentFileActs[MaxRecentFiles] = {};
 
     int level = 1;
+    QString curFile;
+    std::unique_ptr<TPrompter> ask = std::make_unique<TPrompter>();
     TCrc32 crc;
     TDevLink *link = nullptr;
     TUsbMonitor *usbMonitor = nullptr;

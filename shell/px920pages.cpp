@@ -8,6 +8,13 @@
 //       return new WDevNetCh(this, id, section(TConfigImage::OffNet), level); });
 //
 // Rows may return null to open nothing (a file dialog cancelled, the reset).
+// The firmware upload tasks (kinds 3 to 6) read their file first, for example:
+//
+//   pageRows.insert(PageTaskDsp, [this](int id, int) -> WWinSub * {
+//       QByteArray bytes;
+//       return readDspFile(bytes) ? new WDevTaskDsp(this, id, link, bytes) : nullptr; });
+//
+// with readDspFile for kinds 3 and 4, readMcuFile for 5 and readBootFile for 6.
 
 #include "px920.h"
 
@@ -19,6 +26,10 @@
 
 void PX920::addPageRows()
 {
+    pageRows.insert(PageReset, [this](int, int) -> WWinSub * {
+        resetDevice();
+        return nullptr;
+    });
     pageRows.insert(PageUser, [this](int id, int) -> WWinSub * {
         return new WDevUser(this, id, section(TConfigImage::OffUsers), level);
     });

@@ -1,10 +1,33 @@
 #include "tconfigimage.h"
 
+#include "link/tcrc32.h"
+
+#include <QtEndian>
+
 #include <cstring>
+
+namespace {
+
+quint32 bodyCrc(const TCrc32 &crc, const uchar *bytes)
+{
+    return crc.calc(bytes + TConfigImage::OffIdent, TConfigImage::Size - TConfigImage::OffIdent);
+}
+
+} // namespace
 
 TConfigImage::TConfigImage()
 {
     std::memset(bytes, 0, sizeof bytes);
+}
+
+void TConfigImage::storeCrc(const TCrc32 &crc)
+{
+    qToLittleEndian<quint32>(bodyCrc(crc, bytes), bytes + OffFileCrc);
+}
+
+bool TConfigImage::crcValid(const TCrc32 &crc) const
+{
+    return qFromLittleEndian<quint32>(bytes + OffFileCrc) == bodyCrc(crc, bytes);
 }
 
 QString TConfigImage::netName(const uchar *image)

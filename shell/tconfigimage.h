@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class TCrc32;
+
 // One controller configuration: the 7,740-byte block that the read task brings,
 // the write task sends and a configuration file holds. Pages edit it in place
 // through pointers to their sections, so the block never moves while it lives.
@@ -53,6 +55,10 @@ public:
     uchar *data() { return bytes; }
     const uchar *data() const { return bytes; }
     uchar *section(int offset) { return bytes + offset; }
+
+    // The CRC-32 of bytes 4-7739 at the head, as files keep it (little-endian).
+    void storeCrc(const TCrc32 &crc);
+    bool crcValid(const TCrc32 &crc) const;
 
     // The network name: Latin-1 bytes up to the first zero, at most the field.
     static QString netName(const uchar *image);

@@ -1,0 +1,91 @@
+#ifndef TNETTCPTHREAD_H
+#define TNETTCPTHREAD_H
+
+#include <QAbstractSocket>
+#include <QHostAddress>
+#include <QList>
+#include <QMutex>
+#include <QSemaphore>
+#include <QString>
+#include <QThread>
+
+class QTcpSocket;
+
+enum : int {
+    NetPktMax = 520, // packet bytes one frame can carry
+    NetQueueLimit = 100 // entries of each queue of the session thread
+};
+
+// One frame of the TCP session: a length and that many packet bytes. On the
+// wire the length travels as a big-endian 16-bit number.
+struct TNetPkt
+{
+    quint16 length = 0;
+    quint8 packet[NetPktMax];
+};
+
+// The framed TCP session of a network link. The thread owns its socket and
+// runs it in its own event loop; the network worker is its only user and meets
+// it through three bounded queues (messages, received and transmitted frames),
+// each counted by a semaphore, and through queued signals.
+class TNetTcpThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    TNetTcpThread(const QString &localAddress, const QString &host, quint16 port);
+    ~TNetTcpThread() override;
+
+    // Called from the worker's thread.
+    bool isConnected() const;
+    bool transmit(const TNetPkt &frame);
+    bool receive(TNetPkt &frame, int timeout);
+    bool getMessage(QString &text);
+    // The controller's address as seen when the connection opened, dotted IPv4.
+    QString peerAddress() const;
+
+signals:
+    void sgConnect();
+    void sgMessage();
+    void sgReceive();
+    void sgTransmit();
+    void sgRun(bool on);
+
+private slots:
+    void slRun(bool on);
+    void slConnect();
+    void slDisconnect();
+    void slError(QAbstractSocket::SocketError error);
+    void slReceive();
+    void slTransmit();
+
+protected:
+    void run() override;
+
+private:
+    void postMessage(const QString &text);
+    void setState(bool c);
+
+    QTcpSocket *socket;
+    QString localAddress;
+    QString host;
+    quint16 port;
+    bool connectedFlag = false;
+    bool running = false;
+    QString peer; // guarded by the lock, captured with the connected state
+
+    QList<QString> messages;
+    QList<TNetPkt> rxQueue;
+    QList<TNetPkt> txQueue;
+    mutable QMutex lock;
+    QSemaphore msgCount;
+    QSemaphore rxCount;
+    QSemaphore txCount;
+
+    // The frame being read; belongs to the thread.
+    bool havePending = false; // the length of the next frame has been read
+    quint16 pendingLength = 0;
+    int skipLeft = 0; // body bytes of an oversized frame still to throw away
+};
+
+#endif // TNETTCPTHREAD_H

@@ -1,0 +1,93 @@
+#ifndef TTHREADDEVREMOTE_H
+#define TTHREADDEVREMOTE_H
+
+#include "tlinkconfig.h"
+#include "tthreaddev.h"
+
+#include <QMutex>
+
+class QTimer;
+class TNetRtpThread;
+class TNetTcpThread;
+struct TNetPkt;
+class QDeadlineTimer;
+
+enum : int {
+    NetRtpChannel = 5, // the controller's monitor and message stream
+    NetKeepAliveBudget = 5, // failed keep-alives in a row that end the connection
+    NetKeepAliveMs = 5000, // silence before a keep-alive
+    NetRetryMs = 500, // a new login or keep-alive after a failure
+    NetLoginDelayMs = 10, // the login after the TCP session opened
+    NetStopWaitMs = 5000, // the longest wait for a socket thread to end
+};
+
+// The worker over TCP/IP. It owns the framed TCP session thread and the RTP
+// thread; when the session opens it logs in (the credentials as one
+// enciphered block, then the challenge enciphered), exchanges the RTP
+// parameters and starts RTP channel 5. It counts as connected once the
+// controller's first RTCP report arrived on that channel and the identity
+// check passed. A keep-alive watches the controller; every exchange is one
+// frame each way.
+class TThreadDevRemote : public TThreadDev
+{
+    Q_OBJECT
+
+public:
+    // Runs in the GUI thread; builds and starts both socket threads.
+    TThreadDevRemote(int level, TFifoByteArray *cmdFifo, TFifoByteArray *msgFifo,
+                     const TFifoMap &streams, const TLinkConfig &config);
+    ~TThreadDevRemote() override;
+
+    // GUI thread: asks the TCP session to start (true) or stop (false) connecting.
+    void reconnect(bool on);
+
+private slots:
+    void slTcpConnect();
+    void slTcpMessage();
+    void slTcpReceive();
+    void slAuth();
+    void slKeepAlive();
+    void slRtpConnect(int id);
+    void slRtpReceive();
+    void slRtpMessage();
+
+protected:
+    void devOpen() override;
+    void devClose() override;
+    void cmdReset() override;
+    void cmdDisconnect() override;
+    void cmdDspBoot(const QByteArray *data, TFifoByteArray *fifo) override;
+    void cmdMcuSoft(const QByteArray *data, TFifoByteArray *fifo) override;
+    void cmdMcuBoot(const QByteArray *data, TFifoByteArray *fifo) override;
+    void setMonMask(quint8 op, quint8 ch, quint8 value) override;
+    int exchange(TPkt *pkt, int timeout) override;
+
+    bool openRtp();
+
+private:
+    // Waits for one frame until the deadline or a stop request.
+    bool receiveFrame(TNetPkt &frame, const QDeadlineTimer &deadline);
+    // Any frame shows the controller alive: a full budget and a fresh timer.
+    void frameReceived();
+    // Forgets channel 5's FIFOs, then stops and deletes the channel.
+    void dropRtp();
+    void stopSocketThreads();
+
+    TLinkConfig config;
+    mutable QMutex tcpLock; // the GUI's reconnect against the end of the threads
+    TNetTcpThread *tcp = nullptr;
+    TNetRtpThread *rtp = nullptr;
+    TFifoByteArray *rtpRx = nullptr;
+    TFifoByteArray *rtpTx = nullptr;
+    TFifoByteArray *rtpMsg = nullptr;
+    QTimer *authTimer = nullptr;
+    QTimer *keepTimer = nullptr;
+    quint8 rtpId = NetRtpChannel;
+    quint8 keepBudget = NetKeepAliveBudget;
+    bool tcpUp = false;
+    bool rtpUp = false;
+    bool loggedIn = false;
+    quint8 rtpParams[8] = {};
+};
+
+#endif // TTHREADDEVREMOTE_H

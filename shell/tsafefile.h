@@ -1,0 +1,26 @@
+#ifndef TSAFEFILE_H
+#define TSAFEFILE_H
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+// Whole-file reads and writes of the program's own small files. A write goes
+// to a new file that replaces the old one only once every byte is on disk, so
+// a failed write leaves the old file whole.
+class TSafeFile
+{
+public:
+    enum Result { Ok, OpenFailed, WriteFailed };
+
+    // Writes data as the file's whole contents. ownerOnly makes the file
+    // readable and writable by its owner alone.
+    static Result write(const QString &path, const QByteArray &data, bool ownerOnly = false);
+
+    // Reads at most count bytes from the start of a file; *size gets the
+    // file's whole size as the file system reports it. False when the file
+    // cannot be opened.
+    static bool readHead(const QString &path, qint64 count, QByteArray *data, qint64 *size);
+};
+
+#endif // TSAFEFILE_H

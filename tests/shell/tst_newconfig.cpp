@@ -1,0 +1,217 @@
+#include "emuconnect.h"
+#include "scriptprompter.h"
+#include "testpage.h"
+
+#include "emuusb.h"
+#include "link/tdevlink.h"
+#include "link/tlinkconfig.h"
+#include "shell/clogedit.h"
+#include "shell/tconfigimage.h"
+#include "shell/tpagekind.h"
+#include "shell/wwinsub.h"
+#include "temumodel.h"
+
+#include <QPointer>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+struct Span
+{
+    int from;
+    int size;
+};
+
+// The sections of the image each editor page may write, by page id, as the
+// image map lays them out (written out here, not taken from the program).
+QMap<int, QList<Span>> pageSections()
+{
+    QMap<int, QList<Span>> map;
+    const int net = 3496;
+    map[makePageId(PageBoard)] = {{4, 32}, {7215, 512}, {7728, 12}};
+    map[makePageId(PageCodecReg)] = {{40, 40}};
+    for (int p = 0; p < 2; ++p) {
+        map[makePageId(PageCodecInp, p)] = {{80 + 18 * p, 18}};
+        map[makePageId(PageCodecOutL, p)] = {{116 + 10 * p, 10}};
+        map[makePageId(PageCodecOutH, p)] = {{136 + 10 * p, 10}};
+        map[makePageId(PageRadio, p)] = {{176 + 1596 * p, 1596}};
+        map[makePageId(PageEncoder, p)] = {{3368 + 10 * p, 10}, {3408 + 10 * p, 10}};
+        map[makePageId(PageEncoderBack, p)] = {{3388 + 10 * p, 10}, {3428 + 10 * p, 10}};
+    }
+    for (int n = 0; n < 8; ++n)
+        map[makePageId(PageDecoder, n)] = {{3448 + 6 * n, 6}};
+    map[makePageId(PageNetArp)] = {{net, 2}};
+    map[makePageId(PageNetName)] = {{net + 2, 80}};
+    map[makePageId(PageUser)] = {{7150, 65}};
+    for (int ch = 0; ch < 12; ++ch)
+        map[makePageId(PageNetCh, ch)] = {{net + 82 + 293 * ch, 293}};
+    map[makePageId(PageNetMux)] = {{7094, 8}};
+    map[makePageId(PageMac)] = {{7102, 24}};
+    map[makePageId(PagePhy)] = {{7126, 24}};
+    map[makePageId(PageRecorder)] = {{156, 10}, {166, 10}};
+    return map;
+}
+
+// The order the pages run in: the board page first (its serial number names
+// the network), then by kind as listed.
+QList<int> expectedOrder()
+{
+    QList<int> ids {makePageId(PageBoard), makePageId(PageCodecReg)};
+    for (int p = 0; p < 2; ++p) {
+        for (int kind : {19, 21, 22, 18, 23, 24})
+            ids << makePageId(kind, p);
+    }
+    for (int n = 0; n < 8; ++n)
+        ids << makePageId(25, n);
+    ids << makePageId(10) << makePageId(11) << makePageId(14);
+    for (int ch = 0; ch < 12; ++ch)
+        ids << makePageId(12, ch);
+    ids << makePageId(13) << makePageId(15) << makePageId(16) << makePageId(26);
+    return ids;
+}
+
+QString topLines(const PX920 *w, int n)
+{
+    QStringList lines;
+    for (const QString &line : w->logEdit()->toPlainText().split('\n').mid(0, n))
+        lines << line.section("-> ", 1);
+    return lines.join('|');
+}
+
+} // namespace
+
+class TstNewConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pagesWriteOnlyTheirSections();
+    void createReplacesTheConfiguration();
+    void linkReceivesNothing();
+
+private:
+    QPointer<PX920> w;
+    ScriptPrompter *ask = nullptr;
+};
+
+void TstNewConfig::init()
+{
+    EmuUsb::reset();
+    w = new PX920;
+    ask = ScriptPrompter::install(w);
+}
+
+void TstNewConfig::cleanup()
+{
+    delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TstNewConfig::pagesWriteOnlyTheirSections()
+{
+    QCOMPARE(PX920::defaultPageOrder(), expectedOrder());
+    const QMap<int, QList<Span>> sections = pageSections();
+
+    // Two markers, so a page whose default equals one still shows.
+    QVector<bool> written(TConfigImage::Size, false);
+    QList<int> built;
+    for (const uchar marker : {uchar(0xA5), uchar(0x00)}) {
+        QByteArray image(TConfigImage::Size, char(marker));
+        built = w->fillDefaultConfig(reinterpret_cast<uchar *>(image.data()));
+        for (int i = 0; i < image.size(); ++i)
+            written[i] = written[i] || uchar(image[i]) != marker;
+    }
+
+    // Built in the fixed order, each page once.
+    int at = 0;
+    for (int id : built) {
+        at = expectedOrder().indexOf(id, at);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("page %1 out of order").arg(id, 0, 16)));
+        ++at;
+    }
+
+    QVector<bool> allowed(TConfigImage::Size, false);
+    for (int id : built) {
+        bool own = false;
+        for (const Span &span : sections.value(id)) {
+            for (int i = span.from; i < span.from + span.size; ++i) {
+                allowed[i] = true;
+                own = own || written[i];
+            }
+        }
+        QVERIFY2(own, qPrintable(QStringLiteral("page %1 wrote nothing").arg(id, 0, 16)));
+    }
+    for (int i = 0; i < TConfigImage::Size; ++i)
+        QVERIFY2(!written[i] || allowed[i], qPrintable(QStringLiteral("byte %1 written").arg(i)));
+
+    // Never shown, connected or entered in the open-page map; gone at once.
+    QVERIFY(w->openPageIds().isEmpty());
+    QVERIFY(w->findChildren<WWinSub *>().isEmpty());
+    QCOMPARE(topLines(w, 1), u("Создана новая конфигурация контроллера R-740"));
+}
+
+void TstNewConfig::createReplacesTheConfiguration()
+{
+    int built = 0;
+    addTestPages(w, {PageNetMux, PageInfo}, &built);
+    auto old = std::make_unique<TConfigImage>();
+    std::memset(old->data(), 0x5A, TConfigImage::Size);
+    w->installConfig(std::move(old));
+    w->slWinOpen(makePageId(PageNetMux));
+    w->slWinOpen(makePageId(PageInfo));
+
+    // "Отменить" keeps everything.
+    w->slCreate();
+    QCOMPARE(ask->take(), QStringList(u("question Создать новую конфигурацию ? [Да|Отменить]")));
+    QCOMPARE(w->configData()[100], uchar(0x5A));
+
+    ask->answers << true;
+    w->slCreate();
+    QVERIFY(w->hasConfig());
+    QCOMPARE(w->configData()[100], uchar(0)); // a fresh block, not the old one
+    QVERIFY(w->openPageIds().isEmpty()); // every page closed, the about window too
+    QVERIFY(w->currentFile().isEmpty());
+    QCOMPARE(topLines(w, 2),
+             u("Загружена конфигурация контроллера R-740|Создана новая конфигурация "
+               "контроллера R-740"));
+    ask->take();
+
+    // Without a current file "Сохранить" asks for a name first.
+    w->slSave();
+    QCOMPARE(ask->take().value(0).section(' ', 0, 0), QStringLiteral("save"));
+
+    // "Закрыть..." asks, also without a configuration.
+    ask->answers << true << false;
+    w->slShut();
+    QVERIFY(!w->hasConfig());
+    w->slShut();
+    QCOMPARE(ask->take(),
+             QStringList({u("question Удалить конфигурацию ? [Дa|Отмена]"),
+                          u("question Удалить конфигурацию ? [Дa|Отмена]")}));
+}
+
+void TstNewConfig::linkReceivesNothing()
+{
+    QVERIFY(connectToEmulator(w));
+    EmuUsb::model().clearLog();
+
+    ask->answers << true;
+    w->slCreate();
+    QTest::qWait(100);
+    QVERIFY(EmuUsb::model().requests().isEmpty());
+    QVERIFY(w->hasConfig());
+}
+
+QTEST_MAIN(TstNewConfig)
+#include "tst_newconfig.moc"
