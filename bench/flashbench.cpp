@@ -18,6 +18,7 @@
 #include "link/tlinkconfig.h"
 #include "link/tstsrec.h"
 #include "temumodel.h"
+#include "temunet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -180,9 +181,25 @@ int main(int argc, char **argv)
                          return waitFor([&] { return link.isConnected(); }, 5000);
                      },
                      [] { return EmuUsb::model().requests(); }, [] { EmuUsb::model().clearLog(); }};
-    // The loopback network front joins here: a Front that starts the
-    // emulator's network server, hands the link a connection record of kind
-    // LinkNet for it, and reads that server's request log.
+    // The loopback network front over the same model: the link logs in over
+    // TCP on 127.0.0.1 and is connected once RTCP and the identity check pass.
+    TEmuNet net(EmuUsb::model());
+    fronts << Front {QStringLiteral("network (loopback)"),
+                     [&net](TDevLink &link) {
+                         EmuUsb::reset();
+                         if (!net.start())
+                             return false;
+                         TLinkConfig c;
+                         c.setDefaults();
+                         c.kind = LinkNet;
+                         c.method = 0;
+                         c.localAddr = 0x7F000001u;
+                         c.devAddr = 0x7F000001u;
+                         c.tcpPort = net.port();
+                         link.setConfig(&c);
+                         return waitFor([&] { return link.isConnected(); }, 15000);
+                     },
+                     [] { return EmuUsb::model().requests(); }, [] { EmuUsb::model().clearLog(); }};
 
     QList<Row> rows;
     for (const Front &front : fronts) {
@@ -201,6 +218,7 @@ int main(int argc, char **argv)
         }
         link.disconnectDevice();
     }
+    net.stop();
     print(rows);
     return 0;
 }

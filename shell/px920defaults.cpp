@@ -12,6 +12,9 @@
 
 #include "px920.h"
 
+#include "pages/network/wdevnetarp.h"
+#include "pages/network/wdevnetdhcp.h"
+#include "pages/network/wdevnetmux.h"
 #include "shell/tpagekind.h"
 #include "shell/wdevuser.h"
 #include "shell/wwinsub.h"
@@ -44,9 +47,19 @@ WWinSub *PX920::newDefaultPage(int id, uchar *image)
     switch (pageKind(id)) {
     case PageBoard:
         return new WDevBoard(this, id, image + TConfigImage::OffIdent,
-                             image + TConfigImage::OffBoardId, image + TConfigImage::OffBoardText, 0);
+                             image + TConfigImage::OffBoardId, image + TConfigImage::OffBoardText,
+                             0);
+    case PageNetArp:
+        return new WDevNetArp(this, id, image + TConfigImage::OffNet, 0);
+    case PageNetName: {
+        // Read now: the board page has just written the default serial number.
+        const quint16 serial = qFromLittleEndian<quint16>(image + TConfigImage::OffSerial);
+        return new WDevNetDhcp(this, id, image + TConfigImage::OffNet, serial, 0);
+    }
     case PageUser:
         return new WDevUser(this, id, image + TConfigImage::OffUsers, 0);
+    case PageNetMux:
+        return new WDevNetMux(this, id, image + TConfigImage::OffMux, 0);
     default:
         return nullptr;
     }

@@ -12,6 +12,9 @@
 
 #include "px920.h"
 
+#include "pages/network/wdevnetarp.h"
+#include "pages/network/wdevnetdhcp.h"
+#include "pages/network/wdevnetmux.h"
 #include "shell/tconfigimage.h"
 #include "shell/tpagekind.h"
 #include "shell/wdevuser.h"
@@ -27,6 +30,7 @@
 #include "tasks/wdevtaskread.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 namespace {
 // A firmware upload: the file is chosen and read first; nothing opens without it.
@@ -66,6 +70,16 @@ void PX920::addPageRows()
     pageRows.insert(PageReset, [this](int, int) -> WWinSub * {
         resetDevice();
         return nullptr;
+    });
+    pageRows.insert(PageNetArp, [this](int id, int) -> WWinSub * {
+        return new WDevNetArp(this, id, section(TConfigImage::OffNet), level);
+    });
+    pageRows.insert(PageNetName, [this](int id, int) -> WWinSub * {
+        const quint16 serial = qFromLittleEndian<quint16>(section(TConfigImage::OffSerial));
+        return new WDevNetDhcp(this, id, section(TConfigImage::OffNet), serial, level);
+    });
+    pageRows.insert(PageNetMux, [this](int id, int) -> WWinSub * {
+        return new WDevNetMux(this, id, section(TConfigImage::OffMux), level);
     });
     pageRows.insert(PageUser, [this](int id, int) -> WWinSub * {
         return new WDevUser(this, id, section(TConfigImage::OffUsers), level);
