@@ -188,6 +188,12 @@ void TEmuModel::fillFactory()
     p = config.data();
     for (int i = 0; i < config.size(); ++i)
         p[i] = char((i * 31 + 7) & 0xFF);
+    // A readable network name, so that the program's panel title looks as it
+    // would with a real controller (image offset 3498, 64 bytes, zero-filled).
+    const int nameAt = 3496 + 2 - 40;
+    const QByteArray name("R740-0001");
+    std::memset(p + nameAt, 0, 64);
+    std::memcpy(p + nameAt, name.constData(), size_t(name.size()));
     writeConfigBlock(config);
 
     QByteArray mcu(int(TEmuMcuFlash::Size), '\0');
