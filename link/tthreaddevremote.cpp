@@ -92,11 +92,14 @@ void TThreadDevRemote::devOpen()
     keepTimer = new QTimer(this);
     keepTimer->setSingleShot(true);
     connect(keepTimer, SIGNAL(timeout()), this, SLOT(slKeepAlive()));
+    retryTimer = new QTimer(this);
+    retryTimer->setSingleShot(true);
+    connect(retryTimer, SIGNAL(timeout()), this, SLOT(slTcpRetry()));
 }
 
 void TThreadDevRemote::devClose()
 {
-    for (QTimer *t : {authTimer, keepTimer}) {
+    for (QTimer *t : {authTimer, keepTimer, retryTimer}) {
         if (!t)
             continue;
         t->stop();
@@ -105,6 +108,7 @@ void TThreadDevRemote::devClose()
     }
     authTimer = nullptr;
     keepTimer = nullptr;
+    retryTimer = nullptr;
 }
 
 void TThreadDevRemote::cmdDisconnect()
@@ -158,6 +162,15 @@ void TThreadDevRemote::dropRtp()
 void TThreadDevRemote::slTcpConnect()
 {
     const bool up = tcp && tcp->isConnected();
+    // The TCP thread does not try again by itself, and a failed attempt
+    // (down while down) reaches nobody else: ask again after a while, for as
+    // long as the link is configured.
+    if (retryTimer) {
+        if (up)
+            retryTimer->stop();
+        else
+            retryTimer->start(NetReconnectMs);
+    }
     if (up == tcpUp)
         return;
     tcpUp = up;
@@ -166,12 +179,20 @@ void TThreadDevRemote::slTcpConnect()
             authTimer->start(NetLoginDelayMs);
         return;
     }
-    if (authTimer)
-        authTimer->stop();
+    // Keep-alives would only fail now and report the loss a second time.
+    for (QTimer *t : {authTimer, keepTimer})
+        if (t)
+            t->stop();
     dropRtp();
     rtpUp = false;
     loggedIn = false;
     setConnected(false);
+}
+
+void TThreadDevRemote::slTcpRetry()
+{
+    if (!tcpUp && !stopRequested())
+        reconnect(true);
 }
 
 void TThreadDevRemote::slTcpMessage()

@@ -19,6 +19,7 @@ enum : int {
     NetRetryMs = 500, // a new login or keep-alive after a failure
     NetLoginDelayMs = 10, // the login after the TCP session opened
     NetStopWaitMs = 5000, // the longest wait for a socket thread to end
+    NetReconnectMs = 5000, // a new connection attempt after a loss or a failed one
 };
 
 // The worker over TCP/IP. It owns the framed TCP session thread and the RTP
@@ -50,6 +51,7 @@ private slots:
     void slRtpConnect(int id);
     void slRtpReceive();
     void slRtpMessage();
+    void slTcpRetry();
 
 protected:
     void devOpen() override;
@@ -82,6 +84,7 @@ private:
     TFifoByteArray *rtpMsg = nullptr;
     QTimer *authTimer = nullptr;
     QTimer *keepTimer = nullptr;
+    QTimer *retryTimer = nullptr;
     quint8 rtpId = NetRtpChannel;
     quint8 keepBudget = NetKeepAliveBudget;
     bool tcpUp = false;
