@@ -130,6 +130,10 @@ void TDevLink::addFifo(quint16 code, int capacity)
 
 void TDevLink::removeFifo(quint16 code)
 {
+    // A running worker holds its own copy of the map and would put into the
+    // freed FIFO: only without a worker.
+    if (worker)
+        return;
     delete streams.take(code);
 }
 

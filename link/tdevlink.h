@@ -42,7 +42,7 @@ public:
 
     TFifoByteArray *fifo(quint16 code) const;
     void addFifo(quint16 code, int capacity);
-    void removeFifo(quint16 code);
+    void removeFifo(quint16 code); // refused while a worker exists
 
     bool getImage(void *image) const; // 7740 bytes
     bool getIdent(void *ident) const; // 32 bytes

@@ -390,34 +390,31 @@ bool TThreadDev::checkDevice(bool skipAllowed)
     if (skipAllowed && level >= SkipLevelMin && level <= SkipLevelMax)
         return true;
 
-    // The exchanges run without the lock, so the GUI's copies are not kept
-    // waiting; each answer is stored under it.
-    TIdentRec *rec = reinterpret_cast<TIdentRec *>(block + IdentOffset);
-    quint8 *raw = block + IdentOffset;
+    // The answers are gathered in a copy and stored in one step, and only
+    // when all three came: the record never mixes two controllers. The
+    // exchanges run without the lock, so the GUI's copies are not kept waiting.
+    TIdentRec read;
+    quint8 *raw = reinterpret_cast<quint8 *>(&read);
+    std::memcpy(raw, block + IdentOffset, IdentSize); // the unused bytes stay
     TPkt pkt;
 
     if (pktReplyData(&pkt, transact(&pkt, 0, 0, 0, 0, 0, XferTimeout)) < 2)
         return false;
-    {
-        TBlockLocker locker(this);
-        raw[0] = pkt.Data[1];
-        raw[1] = pkt.Data[0];
-    }
+    raw[0] = pkt.Data[1];
+    raw[1] = pkt.Data[0];
     if (pktReplyData(&pkt, transact(&pkt, 0, 3, 0, 0, 0, XferTimeout)) < 12)
         return false;
-    {
-        TBlockLocker locker(this);
-        CopySwap16(pkt.Data, raw + 2, 12);
-    }
+    CopySwap16(pkt.Data, raw + 2, 12);
     if (pktReplyData(&pkt, transact(&pkt, 5, 0, 0, 0, 0, XferTimeout)) < 16)
         return false;
+    std::memcpy(raw + 16, pkt.Data, 16);
     {
         TBlockLocker locker(this);
-        std::memcpy(raw + 16, pkt.Data, 16);
+        std::memcpy(block + IdentOffset, raw, IdentSize);
     }
 
     TDevIdent check;
-    check.attach(rec);
+    check.attach(&read);
     if (check.dspMajor() != 3 || check.dspMinor() != 4) {
         postMessage(QStringLiteral("Ошибка, версия ПО DSP не поддерживается"));
         return false;

@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -48,6 +49,7 @@ TThreadDevRemote::TThreadDevRemote(int lvl, TFifoByteArray *cmd, TFifoByteArray 
                                    const TFifoMap &map, const TLinkConfig &cfg)
     : TThreadDev(lvl, cmd, msg, map)
 {
+    clock.start();
     std::memcpy(&config, &cfg, sizeof config);
     const QString local = dotted(config.localAddr);
     QString host;
@@ -92,11 +94,14 @@ void TThreadDevRemote::devOpen()
     keepTimer = new QTimer(this);
     keepTimer->setSingleShot(true);
     connect(keepTimer, SIGNAL(timeout()), this, SLOT(slKeepAlive()));
+    retryTimer = new QTimer(this);
+    retryTimer->setSingleShot(true);
+    connect(retryTimer, SIGNAL(timeout()), this, SLOT(slTcpRetry()));
 }
 
 void TThreadDevRemote::devClose()
 {
-    for (QTimer *t : {authTimer, keepTimer}) {
+    for (QTimer *t : {authTimer, keepTimer, retryTimer}) {
         if (!t)
             continue;
         t->stop();
@@ -105,6 +110,7 @@ void TThreadDevRemote::devClose()
     }
     authTimer = nullptr;
     keepTimer = nullptr;
+    retryTimer = nullptr;
 }
 
 void TThreadDevRemote::cmdDisconnect()
@@ -158,20 +164,38 @@ void TThreadDevRemote::dropRtp()
 void TThreadDevRemote::slTcpConnect()
 {
     const bool up = tcp && tcp->isConnected();
+    // The TCP thread does not try again by itself, and a failed attempt
+    // (down while down) reaches nobody else: ask again after a while, for as
+    // long as the link is configured.
+    if (retryTimer) {
+        if (up)
+            retryTimer->stop();
+        else
+            retryTimer->start(NetReconnectMs);
+    }
     if (up == tcpUp)
         return;
     tcpUp = up;
+    abandoned.clear(); // no reply of another session can come on this one
     if (up) {
         if (authTimer)
             authTimer->start(NetLoginDelayMs);
         return;
     }
-    if (authTimer)
-        authTimer->stop();
+    // Keep-alives would only fail now and report the loss a second time.
+    for (QTimer *t : {authTimer, keepTimer})
+        if (t)
+            t->stop();
     dropRtp();
     rtpUp = false;
     loggedIn = false;
     setConnected(false);
+}
+
+void TThreadDevRemote::slTcpRetry()
+{
+    if (!tcpUp && !stopRequested())
+        reconnect(true);
 }
 
 void TThreadDevRemote::slTcpMessage()
@@ -375,6 +399,29 @@ bool TThreadDevRemote::receiveFrame(TNetPkt &frame, const QDeadlineTimer &deadli
     }
 }
 
+bool TThreadDevRemote::lateReply(const TNetPkt &frame, qint64 *abandonedAt)
+{
+    const qint64 now = clock.elapsed();
+    abandoned.erase(
+        std::remove_if(abandoned.begin(), abandoned.end(),
+                       [now](const TAbandoned &a) { return now - a.at >= NetLateReplyMs; }),
+        abandoned.end());
+    if (frame.length < PktHeaderSize)
+        return false;
+    // The header in wire order: Id high and low byte, then Op.
+    const quint16 id = qFromBigEndian<quint16>(frame.packet);
+    const quint8 op = frame.packet[2];
+    for (int i = 0; i < abandoned.size(); ++i) {
+        if (abandoned[i].id == id && abandoned[i].op == op) {
+            if (abandonedAt)
+                *abandonedAt = abandoned[i].at;
+            abandoned.remove(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
 {
     if (!tcpUp || !tcp)
@@ -390,8 +437,10 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
     // A reply that came after its requester gave up must not answer this one.
     TNetPkt frame;
     bool stale = false;
-    while (tcp->receive(frame, 0))
+    while (tcp->receive(frame, 0)) {
+        lateReply(frame);
         stale = true;
+    }
     if (stale)
         frameReceived();
 
@@ -405,8 +454,17 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
     }
     // The request stays in pkt, in wire order, until its reply is accepted.
     TPkt reply {};
+    // The keep-alive takes any reply and the login starts again by itself;
+    // the replies of all else are data for their caller and must not go to
+    // another request of the same Id and Op.
+    const bool pairingMatters = id != KeepAliveId && id != LoginId;
+    // Replies of the same Id and Op passed over as an abandoned request's:
+    // when this one gives up too, the one outstanding keeps the older time.
+    qint64 passedOver = -1;
     for (;;) {
         if (!receiveFrame(frame, deadline)) {
+            if (pairingMatters)
+                abandoned.append({id, op, passedOver < 0 ? clock.elapsed() : passedOver});
             traceError(pkt, -1);
             return -1;
         }
@@ -417,6 +475,17 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
             return -4;
         }
         std::memcpy(&reply, frame.packet, size_t(n));
+        qint64 at = 0;
+        const bool late = lateReply(frame, &at);
+        if (late && pairingMatters && qFromBigEndian<quint16>(frame.packet) == id
+            && frame.packet[2] == op) {
+            // Same Id and Op, but it answers an earlier request that gave up.
+            pktSwapHeader(&reply);
+            traceRecv(&reply);
+            if (passedOver < 0)
+                passedOver = at;
+            continue;
+        }
         if (acceptReply(&reply, id, op, n)) {
             std::memcpy(pkt, &reply, size_t(n));
             return n;

@@ -4,7 +4,9 @@
 #include "tlinkconfig.h"
 #include "tthreaddev.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QVector>
 
 class QTimer;
 class TNetRtpThread;
@@ -19,6 +21,8 @@ enum : int {
     NetRetryMs = 500, // a new login or keep-alive after a failure
     NetLoginDelayMs = 10, // the login after the TCP session opened
     NetStopWaitMs = 5000, // the longest wait for a socket thread to end
+    NetReconnectMs = 5000, // a new connection attempt after a loss or a failed one
+    NetLateReplyMs = 10000, // how long the reply of an abandoned request may still come
 };
 
 // The worker over TCP/IP. It owns the framed TCP session thread and the RTP
@@ -50,6 +54,7 @@ private slots:
     void slRtpConnect(int id);
     void slRtpReceive();
     void slRtpMessage();
+    void slTcpRetry();
 
 protected:
     void devOpen() override;
@@ -69,6 +74,10 @@ private:
     bool receiveFrame(TNetPkt &frame, const QDeadlineTimer &deadline);
     // Any frame shows the controller alive: a full budget and a fresh timer.
     void frameReceived();
+    // A frame that is the late reply of an abandoned request: forgets one
+    // request of its Id and Op and gives the time it was abandoned. Requests
+    // abandoned NetLateReplyMs ago or longer are dropped first.
+    bool lateReply(const TNetPkt &frame, qint64 *abandonedAt = nullptr);
     // Forgets channel 5's FIFOs, then stops and deletes the channel.
     void dropRtp();
     void stopSocketThreads();
@@ -82,12 +91,23 @@ private:
     TFifoByteArray *rtpMsg = nullptr;
     QTimer *authTimer = nullptr;
     QTimer *keepTimer = nullptr;
+    QTimer *retryTimer = nullptr;
     quint8 rtpId = NetRtpChannel;
     quint8 keepBudget = NetKeepAliveBudget;
     bool tcpUp = false;
     bool rtpUp = false;
     bool loggedIn = false;
     quint8 rtpParams[8] = {};
+
+    // Requests whose exchange gave up before their reply came, this session.
+    struct TAbandoned
+    {
+        quint16 id;
+        quint8 op;
+        qint64 at; // ms of the clock
+    };
+    QVector<TAbandoned> abandoned;
+    QElapsedTimer clock;
 };
 
 #endif // TTHREADDEVREMOTE_H

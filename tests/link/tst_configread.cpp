@@ -20,6 +20,7 @@ private slots:
     void notConnected();
     void replyWithoutItsData_data();
     void replyWithoutItsData();
+    void identityIsStoredWholeOrNotAtAll();
 };
 
 namespace {
@@ -144,6 +145,36 @@ void TstConfigRead::replyWithoutItsData()
     QByteArray image(7740, '\x55');
     QVERIFY(fx.link.getImage(image.data()));
     QCOMPARE(image.mid(7728, 12), QByteArray(12, '\0'));
+}
+
+void TstConfigRead::identityIsStoredWholeOrNotAtAll()
+{
+    EmuUsb::plugController();
+    LinkFixture fx;
+    QVERIFY(fx.startConnected());
+    QByteArray before(32, '\0');
+    QVERIFY(fx.link.getIdent(before.data()));
+    QCOMPARE(before.left(4).toHex(), QByteArray("01054203"));
+
+    // Type and DSP answered, the MCU not: none of the new answers is kept, so
+    // the record never pairs a new type with the old firmware.
+    TEmuModel &model = EmuUsb::model();
+    model.setDeviceType(0x0601);
+    model.setDspVersion(3, 5, 1);
+    model.setMcuVersion(3, 3, 0);
+    model.setFault(TEmuFault::HeaderOnly, 1, 5, 0);
+    QCOMPARE(Sts::text(Sts::run(fx, CmdReadConfig, nullptr)), QStringLiteral("T7740 E"));
+    QCOMPARE(model.faultHits(TEmuFault::HeaderOnly), 1);
+    QByteArray ident(32, '\0');
+    QVERIFY(fx.link.getIdent(ident.data()));
+    QCOMPARE(ident.toHex(), before.toHex());
+
+    // All three answered: the record is the controller's, refused versions and all.
+    QCOMPARE(Sts::text(Sts::run(fx, CmdReadConfig, nullptr)), QStringLiteral("T7740 E"));
+    QVERIFY(fx.hasLog(QStringLiteral("Ошибка, версия ПО DSP не поддерживается")));
+    QVERIFY(fx.link.getIdent(ident.data()));
+    QCOMPARE(ident.left(4).toHex(), QByteArray("01065103"));
+    QCOMPARE(ident.mid(28, 2).toHex(), QByteArray("3003"));
 }
 
 QTEST_GUILESS_MAIN(TstConfigRead)

@@ -22,6 +22,7 @@ private slots:
     void defaultsOfTheRecord();
     void kindNoneStopsWorkerWithOneSignal();
     void sameKindReplacesWorker();
+    void removeFifoWaitsForNoWorker();
 };
 
 void TstDevLink::fifosAndCapacities_data()
@@ -145,6 +146,23 @@ void TstDevLink::sameKindReplacesWorker()
     link.setConfig(&usb); // the old worker is stopped first
     QCOMPARE(connects.count(), 1);
     QVERIFY(link.postCmd(CmdLevel, "\x05", 1));
+}
+
+void TstDevLink::removeFifoWaitsForNoWorker()
+{
+    TDevLink link(nullptr, 1);
+    const TLinkConfig usb = configOfKind(LinkUsb);
+    link.setConfig(&usb);
+    TFifoByteArray *f = link.fifo(CmdWriteIdent);
+    link.removeFifo(CmdWriteIdent);
+    QCOMPARE(link.fifo(CmdWriteIdent), f);
+    // The worker answers into its own copy of the map.
+    QVERIFY(link.postCmd(CmdWriteIdent, nullptr, 0));
+    QTRY_COMPARE(f->usedBytes(), int(sizeof(TStsRec)));
+
+    link.disconnectDevice();
+    link.removeFifo(CmdWriteIdent);
+    QVERIFY(!link.fifo(CmdWriteIdent));
 }
 
 QTEST_GUILESS_MAIN(TstDevLink)

@@ -225,10 +225,16 @@ void TstWorker::failedTracePacketKeepsMask()
     EmuUsb::plugController();
     LinkFixture fx;
     QVERIFY(fx.startConnected());
-    EmuUsb::model().setFault(TEmuFault::WrongOp, 1, 9, 0);
-    QVERIFY(postPacket(fx, 9, 0, 0, QByteArray(1, '\x01')));
+    QVERIFY(postPacket(fx, 9, 0, 0, QByteArray(1, '\x05')));
     QVERIFY(fx.sync());
-    QCOMPARE(pollsDuring(80), 0);
+    QVERIFY(pollsDuring(80) > 0);
+
+    // A refused answer to "mask 0" must not take the value: the polls go on.
+    EmuUsb::model().setFault(TEmuFault::WrongOp, 1, 9, 0);
+    QVERIFY(postPacket(fx, 9, 0, 0, QByteArray(1, '\0')));
+    QVERIFY(fx.sync());
+    QCOMPARE(EmuUsb::model().faultHits(TEmuFault::WrongOp), 1);
+    QVERIFY(pollsDuring(80) > 0);
     QVERIFY(fx.link.isConnected());
 }
 

@@ -27,6 +27,7 @@ private slots:
     void shortRtpParamsKeepChannel5AndItsSamples();
     void wrongVersionsKeepTheSession();
     void droppedSessionReconnects();
+    void linkTriesAgainWhileTheControllerIsAway();
     void requestLongerThanAFrameIsRefused();
     void configurationReadAndWrite();
     void mcuFirmware();
@@ -219,6 +220,33 @@ void TstNetLink::droppedSessionReconnects()
     QCOMPARE(model.count(16, 0), 2);
     QCOMPARE(model.count(15, 1), 2);
     QTRY_COMPARE(fx->countLog(QStringLiteral("Установлено соединение с контроллером R-740")), 2);
+}
+
+void TstNetLink::linkTriesAgainWhileTheControllerIsAway()
+{
+    const QString lost = QStringLiteral("Отключено соединение с контроллером R-740");
+    // The program starts while the controller is off: the first attempt is
+    // refused, and the link keeps asking until the controller is there.
+    const quint16 port = net->port();
+    net->stop();
+    const TLinkConfig c = loopbackConfig(port);
+    fx->link.setConfig(&c);
+    QVERIFY(fx->waitLog(QStringLiteral("TCP->Ошибка"), 1500));
+    QTest::qWait(1500);
+    QVERIFY(net->start(port));
+    QVERIFY(fx->waitConnected(true, 9000));
+    QCOMPARE(fx->countLog(lost), 0);
+
+    // A controller away for longer than the keep-alive budget lasts: one
+    // disconnection, then connected again once it is back.
+    net->stop();
+    QVERIFY(fx->waitConnected(false));
+    QTest::qWait(10000);
+    QCOMPARE(fx->countLog(lost), 1);
+    QVERIFY(net->start(port));
+    QVERIFY(fx->waitConnected(true, 9000));
+    QCOMPARE(fx->countLog(lost), 1);
+    QCOMPARE(model.count(16, 0), 2);
 }
 
 void TstNetLink::requestLongerThanAFrameIsRefused()

@@ -431,6 +431,8 @@ void TstNetRtp::ssrcIsNotTheUnseededSequence()
     QList<quint32> unseeded;
     for (int i = 0; i < 8; ++i)
         unseeded << quint32(std::rand());
+    // Back to the start, so that a thread drawing with rand() would get these.
+    std::srand(1);
     startThread();
     QSet<quint32> drawn;
     for (int id = 0; id < 8; ++id) {

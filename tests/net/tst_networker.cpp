@@ -1,5 +1,6 @@
 #include "link/tfifobytearray.h"
 #include "link/tpkt.h"
+#include "link/tthreaddevremote.h"
 #include "linkfixture.h"
 #include "loopback.h"
 #include "netpeer.h"
@@ -21,17 +22,28 @@ private slots:
     void cleanup();
     void answerWithDataRetriesLogin();
     void lateRepliesAnswerNoLaterRequest();
+    void lateReplyOfTheSameIdAndOpIsPassedOver();
+    void replyThatNeverCameCostsOnlyTheNextSeconds();
+    void newSessionForgetsAbandonedRequests();
 
 private:
     void start();
+    // Connects, then posts the statistics request of IP channel 3 (Id 0x30)
+    // and returns once it has timed out. Requests Id 0x30 are answered here:
+    // channel 3's are held, the others get "four", after channel 3's held
+    // reply when releaseWithNext. Starts the abandoned clock.
+    void abandonChannel3(bool releaseWithNext);
     bool postRequest(quint16 code, quint16 id, quint8 op, quint8 ch);
 
     std::unique_ptr<NetPeer> peer;
     std::unique_ptr<LinkFixture> fx;
+    QList<NetPeer::Request> withheld; // channel 3's requests
+    QElapsedTimer abandoned; // since channel 3's request gave up
 };
 
 void TstNetWorker::init()
 {
+    withheld.clear();
     peer.reset(new NetPeer);
     fx.reset(new LinkFixture);
 }
@@ -127,6 +139,86 @@ void TstNetWorker::lateRepliesAnswerNoLaterRequest()
     QCOMPARE(general->usedBytes(), 0);
     QVERIFY(fx->waitLog(QString::fromUtf8(PktMismatchText)));
     QVERIFY(fx->link.isConnected());
+}
+
+void TstNetWorker::abandonChannel3(bool releaseWithNext)
+{
+    start();
+    QVERIFY(fx->waitConnected());
+    peer->hook = [this, releaseWithNext](const NetPeer::Request &r) {
+        if (r.id != 0x30)
+            return false;
+        if (r.ch == 3) {
+            withheld << r;
+            return true;
+        }
+        if (releaseWithNext && !withheld.isEmpty())
+            peer->reply(withheld.takeFirst(), "three"); // just before this one's own
+        peer->reply(r, "four");
+        return true;
+    };
+    QVERIFY(postRequest(chanCode(ChanNetCh, 3), 0x30, 1, 3));
+    QVERIFY(fx->waitLog(QStringLiteral("Ошибка передачи команды, ошибка=-1"), 7000));
+    abandoned.start();
+}
+
+void TstNetWorker::lateReplyOfTheSameIdAndOpIsPassedOver()
+{
+    abandonChannel3(true);
+    if (QTest::currentTestFailed())
+        return;
+    TFifoByteArray *ch3 = fx->link.fifo(chanCode(ChanNetCh, 3));
+    TFifoByteArray *ch4 = fx->link.fifo(chanCode(ChanNetCh, 4));
+
+    // Channel 3's reply comes after channel 4's request went out, with the
+    // same Id and Op: it must not pass for channel 4's.
+    QVERIFY(postRequest(chanCode(ChanNetCh, 4), 0x30, 1, 4));
+    QTRY_VERIFY(ch4->usedBytes() > 0);
+    QByteArray chunk;
+    QVERIFY(ch4->get(chunk));
+    QCOMPARE(chunk.mid(8), QByteArray("four"));
+    QVERIFY(fx->sync());
+    QCOMPARE(ch4->usedBytes(), 0);
+    QCOMPARE(ch3->usedBytes(), 0);
+    QVERIFY(withheld.isEmpty());
+    QVERIFY(fx->link.isConnected());
+}
+
+void TstNetWorker::replyThatNeverCameCostsOnlyTheNextSeconds()
+{
+    abandonChannel3(false);
+    if (QTest::currentTestFailed())
+        return;
+    TFifoByteArray *ch4 = fx->link.fifo(chanCode(ChanNetCh, 4));
+
+    // Polled as a statistics window does, one request after the other: the
+    // replies get through again once the abandoned one can no longer come,
+    // even though every request in between gave up as well.
+    while (ch4->usedBytes() == 0 && abandoned.elapsed() < 16000) {
+        QVERIFY(postRequest(chanCode(ChanNetCh, 4), 0x30, 1, 4));
+        QVERIFY(fx->sync());
+    }
+    QVERIFY2(ch4->usedBytes() > 0 && abandoned.elapsed() < 12500,
+             qPrintable(QString::number(abandoned.elapsed())));
+    QByteArray chunk;
+    QVERIFY(ch4->get(chunk));
+    QCOMPARE(chunk.mid(8), QByteArray("four"));
+}
+
+void TstNetWorker::newSessionForgetsAbandonedRequests()
+{
+    abandonChannel3(false);
+    if (QTest::currentTestFailed())
+        return;
+    TFifoByteArray *ch4 = fx->link.fifo(chanCode(ChanNetCh, 4));
+
+    // No reply of the old session can come on the new one.
+    peer->conn->abort();
+    QVERIFY(fx->waitLog(QStringLiteral("Отключено соединение с контроллером R-740")));
+    QVERIFY(fx->waitConnected());
+    QVERIFY(postRequest(chanCode(ChanNetCh, 4), 0x30, 1, 4));
+    QTRY_VERIFY_WITH_TIMEOUT(ch4->usedBytes() > 0, 3000);
+    QVERIFY(abandoned.elapsed() < NetLateReplyMs);
 }
 
 QTEST_GUILESS_MAIN(TstNetWorker)
