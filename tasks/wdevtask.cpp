@@ -56,7 +56,10 @@ void WDevTask::buildForm()
     box->setAlignment(Qt::AlignCenter);
 
     status = new QLabel(content);
-    status->setFixedSize(LineWidth, LineHeight);
+    // Two lines: with the wider fonts of Linux desktops the longer status and
+    // error texts do not fit into one line of this width and would be cut.
+    status->setWordWrap(true);
+    status->setFixedSize(LineWidth, 2 * LineHeight);
     box->addWidget(status);
 
     bar = new QProgressBar(content);
