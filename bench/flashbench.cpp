@@ -13,6 +13,7 @@
 //   px920-bench-flash
 
 #include "emuusb.h"
+#include "loopback.h"
 #include "link/tdevlink.h"
 #include "link/tfifobytearray.h"
 #include "link/tlinkconfig.h"
@@ -189,13 +190,7 @@ int main(int argc, char **argv)
                          EmuUsb::reset();
                          if (!net.start())
                              return false;
-                         TLinkConfig c;
-                         c.setDefaults();
-                         c.kind = LinkNet;
-                         c.method = 0;
-                         c.localAddr = 0x7F000001u;
-                         c.devAddr = 0x7F000001u;
-                         c.tcpPort = net.port();
+                         const TLinkConfig c = loopbackConfig(net.port());
                          link.setConfig(&c);
                          return waitFor([&] { return link.isConnected(); }, 15000);
                      },
