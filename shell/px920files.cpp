@@ -8,6 +8,7 @@
 #include "link/tstsrec.h"
 #include "shell/tconfigfile.h"
 #include "shell/trecentfiles.h"
+#include "shell/tsafefile.h"
 #include "shell/tsettingsfile.h"
 
 #include <QAction>
@@ -232,7 +233,7 @@ bool PX920::readFirmwareFile(const char *filter, QByteArray &bytes)
     if (name.isEmpty())
         return false;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!TSafeFile::openRead(file)) {
         warnFile(name, "не удалось открыть");
         return false;
     }

@@ -1,6 +1,7 @@
 #include "tsafefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
@@ -29,10 +30,15 @@ TSafeFile::Result TSafeFile::write(const QString &path, const QByteArray &data, 
     return file.commit() ? Ok : WriteFailed;
 }
 
+bool TSafeFile::openRead(QFile &file)
+{
+    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+}
+
 bool TSafeFile::readHead(const QString &path, qint64 count, QByteArray *data, qint64 *size)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openRead(file))
         return false;
     *size = file.size();
     *data = file.read(count);

@@ -5,6 +5,8 @@
 #include <QFileDevice>
 #include <QString>
 
+class QFile;
+
 // Whole-file reads and writes of the program's own small files. A write goes
 // to a new file that replaces the old one only once every byte is on disk, so
 // a failed write leaves the old file whole.
@@ -17,9 +19,14 @@ public:
     // readable and writable by its owner alone.
     static Result write(const QString &path, const QByteArray &data, bool ownerOnly = false);
 
-    // Reads at most count bytes from the start of a file; *size gets the
-    // file's whole size as the file system reports it. False when the file
-    // cannot be opened.
+    // Opens a regular file for reading. Anything else (a pipe, a device, a
+    // folder) is refused unopened: opening a pipe waits for a writer, and a
+    // device may never end.
+    static bool openRead(QFile &file);
+
+    // Reads at most count bytes from the start of a regular file; *size gets
+    // the file's whole size as the file system reports it. False when the
+    // file cannot be opened.
     static bool readHead(const QString &path, qint64 count, QByteArray *data, qint64 *size);
 };
 

@@ -1,4 +1,5 @@
 #include "filesizelimit.h"
+#include "namedpipe.h"
 #include "scriptprompter.h"
 #include "testpage.h"
 
@@ -32,6 +33,9 @@ QString u(const char *text)
 }
 
 const int Size = TConfigImage::Size;
+
+// The row name that the open test makes a named pipe.
+const char *const PipeName = "pipe.kzq";
 
 // A configuration file's bytes: a pattern of its own, the serial number, and
 // the CRC-32 of bytes 4-7739 at the head.
@@ -157,8 +161,9 @@ void TstConfigFile::open_data()
     QTest::newRow("7,739 bytes") << "f.kzq" << valid.left(Size - 1) << u("поврежден");
     QTest::newRow("empty") << "g.kzq" << QByteArray() << u("поврежден");
     QTest::newRow("missing") << "none.kzq" << QByteArray() << u("не удалось открыть");
-    // A device without end is read only as far as an image goes.
-    QTest::newRow("endless device") << "/dev/zero" << QByteArray() << u("поврежден");
+    // No regular file is opened: a pipe would wait for a writer, a device may never end.
+    QTest::newRow("named pipe") << PipeName << QByteArray() << u("не удалось открыть");
+    QTest::newRow("endless device") << "/dev/zero" << QByteArray() << u("не удалось открыть");
 }
 
 void TstConfigFile::open()
@@ -167,8 +172,13 @@ void TstConfigFile::open()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, refusal);
     const QString file = name.startsWith('/') ? name : path(name);
-    if (!name.startsWith('/') && name != "none.kzq")
+    std::unique_ptr<NamedPipe> pipe;
+    if (name == PipeName) {
+        pipe = std::make_unique<NamedPipe>(file);
+        QVERIFY(pipe->isMade());
+    } else if (!name.startsWith('/') && name != "none.kzq") {
         writeFile(file, bytes);
+    }
 
     const QByteArray old = imageBytes(99);
     w->installConfig(imageOf(old));
@@ -180,6 +190,8 @@ void TstConfigFile::open()
 
     const bool opened = w->openConfigFile(file);
 
+    if (pipe)
+        QVERIFY(!pipe->hung());
     QCOMPARE(opened, refusal.isEmpty());
     if (refusal.isEmpty()) {
         QCOMPARE(ask->take(),

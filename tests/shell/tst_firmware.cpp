@@ -1,4 +1,5 @@
 #include "emuconnect.h"
+#include "namedpipe.h"
 #include "scriptprompter.h"
 
 #include "emuusb.h"
@@ -24,6 +25,9 @@ QString u(const char *text)
 }
 
 enum Reader { Dsp, Mcu, Boot };
+
+// The row name that the test makes a named pipe.
+const char *const PipeName = "pipe.rom";
 
 } // namespace
 
@@ -75,6 +79,10 @@ void TstFirmware::readFiles_data()
     QTest::newRow("cancelled") << int(Mcu) << "" << QByteArray() << "";
     QTest::newRow("missing") << int(Boot) << "/none/x.boot" << QByteArray()
                              << u("не удалось открыть");
+    // Chosen under "Все файлы": no pipe or device is read, it may never end
+    // (/dev/null, not /dev/zero, so that a regression fails at once).
+    QTest::newRow("named pipe") << int(Dsp) << PipeName << QByteArray() << u("не удалось открыть");
+    QTest::newRow("device") << int(Mcu) << "/dev/null" << QByteArray() << u("не удалось открыть");
     // Reads more than the size the file system gives, like a file that changed meanwhile.
     QTest::newRow("size differs") << int(Dsp) << "/proc/self/stat" << QByteArray()
                                   << u("не удалось прочитать");
@@ -86,7 +94,11 @@ void TstFirmware::readFiles()
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(QString, warning);
-    if (!name.isEmpty() && !name.startsWith('/')) {
+    std::unique_ptr<NamedPipe> pipe;
+    if (name == PipeName) {
+        pipe = std::make_unique<NamedPipe>(name);
+        QVERIFY(pipe->isMade());
+    } else if (!name.isEmpty() && !name.startsWith('/')) {
         QFile file(name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
@@ -112,6 +124,8 @@ void TstFirmware::readFiles()
         break;
     }
 
+    if (pipe)
+        QVERIFY(!pipe->hung());
     QStringList expected {u("open Открыть файл ") + u(filter)};
     if (!warning.isEmpty())
         expected << u("warning Файл ") + name + ' ' + warning + '.';

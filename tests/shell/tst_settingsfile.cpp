@@ -6,6 +6,7 @@
 #include "link/tlinkconfig.h"
 #include "link/tsecurity.h"
 #include "link/txtea.h"
+#include "namedpipe.h"
 #include "shell/px920.h"
 
 #include <QFile>
@@ -108,6 +109,7 @@ private slots:
     void readFiles();
     void usbRecordConnectsBeforeShow();
     void writtenSafely();
+    void pipeIgnored();
 
 private:
     QPointer<PX920> w;
@@ -235,6 +237,18 @@ void TstSettingsFile::writtenSafely()
     QCOMPARE(QFile::permissions(Ini)
                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
+}
+
+void TstSettingsFile::pipeIgnored()
+{
+    // Opening a pipe would wait for a writer: it is left alone, silently.
+    NamedPipe pipe(Ini);
+    QVERIFY(pipe.isMade());
+    w = new PX920;
+    QVERIFY(!pipe.hung());
+    QCOMPARE(w->size(), QSize(900, 600));
+    closeWindow(w);
+    QVERIFY(!pipe.hung());
 }
 
 QTEST_MAIN(TstSettingsFile)
