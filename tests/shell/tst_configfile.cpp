@@ -44,7 +44,10 @@ QByteArray imageBytes(quint8 seed, quint16 serial = 0)
     QByteArray bytes(Size, '\0');
     for (int i = 4; i < Size; ++i)
         bytes[i] = char(seed + i * 7);
-    qToLittleEndian<quint16>(serial, bytes.data() + TConfigImage::OffSerial);
+    // The serial number's place in the board identifier record, written out
+    // rather than taken from the program, low byte first.
+    bytes[7734] = char(serial & 0xFF);
+    bytes[7735] = char(serial >> 8);
     const quint32 crc = TCrc32().calc(bytes.constData() + 4, Size - 4);
     qToLittleEndian<quint32>(crc, bytes.data());
     return bytes;
