@@ -79,8 +79,9 @@ public:
     // A new configuration: the old one closed, every editor page's defaults.
     void createConfig();
     // Builds each editor page that exists once at service level 0 on the
-    // image, in their fixed order; returns the page ids built.
-    QList<int> fillDefaultConfig(uchar *image);
+    // image, in their fixed order; returns the page ids built. afterPage, when
+    // given, runs with the id of each page built as soon as it is gone.
+    QList<int> fillDefaultConfig(uchar *image, const std::function<void(int id)> &afterPage = {});
     // Every page id of a new configuration, in the order the pages run.
     static QList<int> defaultPageOrder();
 

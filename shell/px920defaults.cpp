@@ -65,13 +65,15 @@ WWinSub *PX920::newDefaultPage(int id, uchar *image)
     }
 }
 
-QList<int> PX920::fillDefaultConfig(uchar *image)
+QList<int> PX920::fillDefaultConfig(uchar *image, const std::function<void(int id)> &afterPage)
 {
     QList<int> built;
     for (int id : defaultPageOrder()) {
         if (WWinSub *page = newDefaultPage(id, image)) {
             delete page;
             built << id;
+            if (afterPage)
+                afterPage(id);
         }
     }
     slLog(QString::fromUtf8("Создана новая конфигурация контроллера ") + QStringLiteral("R-740"));

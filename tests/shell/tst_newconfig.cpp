@@ -123,14 +123,22 @@ void TstNewConfig::pagesWriteOnlyTheirSections()
     QCOMPARE(PX920::defaultPageOrder(), expectedOrder());
     const QMap<int, QList<Span>> sections = pageSections();
 
-    // Two markers, so a page whose default equals one still shows.
-    QVector<bool> written(TConfigImage::Size, false);
+    // The bytes each page changed, seen right after it ran. Two markers, so a
+    // page whose default equals one still shows.
+    QMap<int, QVector<bool>> writtenBy;
     QList<int> built;
     for (const uchar marker : {uchar(0xA5), uchar(0x00)}) {
+        // The pages write through a raw pointer: the copies must not share it.
         QByteArray image(TConfigImage::Size, char(marker));
-        built = w->fillDefaultConfig(reinterpret_cast<uchar *>(image.data()));
-        for (int i = 0; i < image.size(); ++i)
-            written[i] = written[i] || uchar(image[i]) != marker;
+        QByteArray before(image.constData(), image.size());
+        built = w->fillDefaultConfig(reinterpret_cast<uchar *>(image.data()), [&](int id) {
+            QVector<bool> &written = writtenBy[id];
+            written.resize(TConfigImage::Size);
+            for (int i = 0; i < image.size(); ++i)
+                written[i] = written[i] || image[i] != before[i];
+            before = QByteArray(image.constData(), image.size());
+        });
+        QCOMPARE(image, before); // nothing but the pages writes
     }
 
     // Built in the fixed order, each page once.
@@ -141,19 +149,25 @@ void TstNewConfig::pagesWriteOnlyTheirSections()
         ++at;
     }
 
-    QVector<bool> allowed(TConfigImage::Size, false);
+    // Each page against its own sections alone: one that spills into a
+    // neighbour's section shows, whether that neighbour was built or not.
     for (int id : built) {
-        bool own = false;
+        QVector<bool> own(TConfigImage::Size, false);
         for (const Span &span : sections.value(id)) {
-            for (int i = span.from; i < span.from + span.size; ++i) {
-                allowed[i] = true;
-                own = own || written[i];
-            }
+            for (int i = span.from; i < span.from + span.size; ++i)
+                own[i] = true;
         }
-        QVERIFY2(own, qPrintable(QStringLiteral("page %1 wrote nothing").arg(id, 0, 16)));
+        const QVector<bool> written = writtenBy.value(id);
+        QVERIFY2(written.size() == TConfigImage::Size,
+                 qPrintable(QStringLiteral("page %1 not reported").arg(id, 0, 16)));
+        bool any = false;
+        for (int i = 0; i < TConfigImage::Size; ++i) {
+            if (written[i] && !own[i])
+                QFAIL(qPrintable(QStringLiteral("page %1 wrote byte %2").arg(id, 0, 16).arg(i)));
+            any = any || written[i];
+        }
+        QVERIFY2(any, qPrintable(QStringLiteral("page %1 wrote nothing").arg(id, 0, 16)));
     }
-    for (int i = 0; i < TConfigImage::Size; ++i)
-        QVERIFY2(!written[i] || allowed[i], qPrintable(QStringLiteral("byte %1 written").arg(i)));
 
     // Never shown, connected or entered in the open-page map; gone at once.
     QVERIFY(w->openPageIds().isEmpty());
