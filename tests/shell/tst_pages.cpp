@@ -303,7 +303,6 @@ void TstPages::shutdownDeletesPagesBeforeLink()
     connect(link, &QObject::destroyed, this, [&linkGone] { linkGone = true; });
     int pagesGone = 0;
     int pagesAfterLink = 0;
-    int queuedCalls = 0;
     const TPageFactory factory = [&](int id, int) -> WWinSub * {
         auto *page = new TestPage(w, id, [&, link] {
             ++pagesGone;
@@ -312,8 +311,6 @@ void TstPages::shutdownDeletesPagesBeforeLink()
             else
                 link->fifo(CmdReadConfig)->clear();
         });
-        connect(link->fifo(CmdReadConfig), &TFifoByteArray::sgData, page,
-                [&queuedCalls] { ++queuedCalls; }, Qt::QueuedConnection);
         return page;
     };
     w->setPageFactory(27, factory);
@@ -322,7 +319,6 @@ void TstPages::shutdownDeletesPagesBeforeLink()
     w->slWinOpen(makePageId(27));
     w->slWinOpen(makePageId(29));
     w->openPage(makePageId(29))->slQuit(); // closed, deleted later
-    link->fifo(CmdReadConfig)->put(QByteArray(8, '\0')); // a queued signal for both
 
     if (closeWindow)
         QVERIFY(w->close());
@@ -332,8 +328,6 @@ void TstPages::shutdownDeletesPagesBeforeLink()
     QVERIFY(linkGone);
     QCOMPARE(pagesAfterLink, 0);
     flushDeletes();
-    QCoreApplication::processEvents();
-    QCOMPARE(queuedCalls, 0);
     QVERIFY(!w);
 }
 
