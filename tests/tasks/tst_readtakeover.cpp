@@ -26,6 +26,8 @@ private slots:
     void takeover_data();
     void takeover();
     void replugWhileAskedReadsAgain();
+    void takeoverWhileAsked_data();
+    void takeoverWhileAsked();
 
 private:
     // Plugs the controller in and connects over USB; returns the device.
@@ -190,6 +192,50 @@ void TstReadTakeover::replugWhileAskedReadsAgain()
     QCOMPARE(newerStatus, u("Контроллер R-740, конфигурация прочитана."));
     // Then the newer read's own question, once it has closed.
     QVERIFY(QTest::qWaitFor([this] { return ask->asked.size() == 2; }, 8000));
+}
+
+void TstReadTakeover::takeoverWhileAsked_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("a newer read closes meanwhile") << false;
+    QTest::newRow("the window is deleted meanwhile") << true;
+}
+
+// While the question about a read is open, a newer read closes (its takeover
+// waits: no question inside the question, and the older read is dropped), or
+// the asking window goes (nothing is taken).
+void TstReadTakeover::takeoverWhileAsked()
+{
+    QFETCH(bool, deleted);
+    w->createConfig();
+    const uchar *held = w->configData();
+    const QByteArray newer = pattern(7688, 2);
+    const int id = makePageId(PageTaskRead);
+    QPointer<WWinSub> first;
+    int dev = 0;
+    ask->answers << true << true;
+    ask->whileOpen << [&] {
+        if (deleted) {
+            delete first.data();
+            return;
+        }
+        if (!replug(dev, newer))
+            return;
+        // Until it has closed and its takeover has had its turn.
+        if (QTest::qWaitFor([&] { return !w->openPage(id); }, 8000))
+            QTest::qWait(50);
+    };
+    dev = connectUsb();
+    QVERIFY(QTest::qWaitFor([&] { return (first = w->openPage(id)) != nullptr; }, 8000));
+    const int questions = deleted ? 1 : 2;
+    QVERIFY(QTest::qWaitFor([&] { return ask->asked.size() == questions && !ask->open; }, 20000));
+    QCOMPARE(ask->mostOpen, 1);
+    if (deleted) {
+        QCOMPARE(w->configData(), held);
+        return;
+    }
+    QVERIFY(w->configData() != held);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->configData()) + 40, 7688), newer);
 }
 
 QTEST_MAIN(TstReadTakeover)
