@@ -142,6 +142,12 @@ void TFifoByteArray::unfollow(quint32 run)
     room.wakeAll();
 }
 
+bool TFifoByteArray::follows(quint32 run) const
+{
+    QMutexLocker locker(&lock);
+    return run != 0 && run == follower;
+}
+
 void TFifoByteArray::beginRun(quint32 run)
 {
     QMutexLocker locker(&lock);

@@ -45,6 +45,9 @@ public:
     // The reader leaves its run (a run it no longer follows changes nothing);
     // what it left queued is dropped.
     void unfollow(quint32 run);
+    // Whether the reader's run is still the one followed (false for 0). A
+    // reader whose run a newer reader has taken over must leave the FIFO alone.
+    bool follows(quint32 run) const;
     // The worker, as it begins a command: the records put from now on belong
     // to that command's run (0: an untagged command, whose records are kept
     // as long as no tagged reader follows).

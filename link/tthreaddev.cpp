@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstring>
+#include <optional>
 
 namespace {
 const int LockTryMs = 100;
@@ -684,7 +685,7 @@ void TThreadDev::cmdReadConfig(TFifoByteArray *fifo)
 {
     // The GUI's copies wait until the whole block is read; checkDevice inside
     // takes the lock again through a nested locker, which takes nothing.
-    TBlockLocker locker(this);
+    std::optional<TBlockLocker> locker(std::in_place, this);
     TTaskSts sts(fifo);
     if (fifo)
         fifo->clear();
@@ -720,6 +721,9 @@ void TThreadDev::cmdReadConfig(TFifoByteArray *fifo)
     sts.put(StsProgress, DevBlockSize);
     postMessage(QStringLiteral("Процесс чтения конфигурации завершен, получено") + ' '
                 + QString::number(DevBlockSize) + ' ' + QStringLiteral("байт."));
+    // The block is whole: free it before the done record, on which the window
+    // copies it with a short try of the lock.
+    locker.reset();
     sts.put(StsDone);
 }
 

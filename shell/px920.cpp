@@ -536,10 +536,8 @@ void PX920::slWinClose(int id)
             // which must not run inside a loop that is closing pages.
             const QPointer<WWinSub> task(page);
             QTimer::singleShot(0, this, [this, task] {
-                if (!task)
-                    return;
-                takeReadConfig(task);
-                delete task.data();
+                if (task)
+                    takeReadConfig(task);
             });
             return;
         }
@@ -581,19 +579,33 @@ bool PX920::taskSucceeded(WWinSub *page) const
 
 void PX920::takeReadConfig(WWinSub *page)
 {
-    const WDevTaskRead *task = qobject_cast<const WDevTaskRead *>(page);
-    if (!task)
+    // The question runs an event loop, in which a newer read can close. Only
+    // the newest read is taken over, and never from inside the question about
+    // an older one: the newer waits for the answer, which then counts for
+    // nothing, and is asked about next.
+    delete waitingRead.data(); // a waiting read that a newer one overtook
+    waitingRead = page;
+    if (askingRead)
         return;
-    if (image && level != 12
-        && !ask->question(this, tr8("Заменить текущую конфигурацию контроллера"), tr8("&Да"),
-                          tr8("&Нет")))
-        return;
-    // The read image goes into a block of its own first; only a copy that was
-    // made replaces (and closes) the held configuration.
-    auto read = std::make_unique<TConfigImage>();
-    if (!task->takeImage(read->data()))
-        return;
-    installConfig(std::move(read));
+    askingRead = true;
+    while (waitingRead) {
+        const QPointer<WWinSub> task = waitingRead;
+        waitingRead = nullptr;
+        const bool replace = !image || level == 12
+            || ask->question(this, tr8("Заменить текущую конфигурацию контроллера"), tr8("&Да"),
+                             tr8("&Нет"));
+        // The window may have gone while the question was open.
+        const auto *read = qobject_cast<const WDevTaskRead *>(task.data());
+        if (replace && read && !waitingRead) {
+            // The read image goes into a block of its own first; only a copy
+            // that was made replaces (and closes) the held configuration.
+            auto copy = std::make_unique<TConfigImage>();
+            if (read->takeImage(copy->data()))
+                installConfig(std::move(copy));
+        }
+        delete task.data();
+    }
+    askingRead = false;
 }
 
 void PX920::slRadDev(int id)

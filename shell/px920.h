@@ -139,6 +139,7 @@ private:
     // Task outcome, to be filled in with the task classes: whether a closed
     // task window succeeded, and the takeover of a successful read.
     bool taskSucceeded(WWinSub *page) const;
+    // Takes over the configuration of a closed read window and deletes it.
     void takeReadConfig(WWinSub *task);
     static QString taskDoneMessage(int kind);
 
@@ -227,6 +228,10 @@ private:
     QMap<int, WWinSub *> openPages;
     // Closed pages waiting for their deletion; shutdown deletes them before the link.
     QList<QPointer<WWinSub>> closedPages;
+    // A read that closed while the takeover question about an older one was
+    // open waits here for that question to be answered.
+    QPointer<WWinSub> waitingRead;
+    bool askingRead = false;
     QMap<int, TPageFactory> pageRows;
 
     QSignalMapper *pageMapper = nullptr;

@@ -135,7 +135,10 @@ void WDevTask::start(const QString &text, const void *data, int size)
 
 void WDevTask::slData()
 {
-    if (!fifo)
+    // A window that is closed but not yet deleted (the read's takeover asks
+    // first) stays connected; once a newer window of the command follows its
+    // own run, the records are that window's.
+    if (!fifo || !fifo->follows(run))
         return;
     QByteArray chunk;
     while (fifo->get(chunk)) {

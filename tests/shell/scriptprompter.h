@@ -7,22 +7,33 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 // Answers the main window's questions and file dialogs from a script and keeps
 // a line for each: "question <text> [<yes>|<no>]", "warning <text>",
 // "confirm <text>", "open <caption> <filter>", "save <caption> <proposed> <filter>".
 // A question without a scripted answer is answered with the second button.
+// Questions are answered at once, unless a step is given for them: a modal box
+// runs the event loop while it is open, and the step stands for what happens
+// meanwhile (it runs the loop itself); the answer is taken when it returns.
 class ScriptPrompter : public TPrompter
 {
 public:
     QStringList asked;
     QList<bool> answers;
     QStringList names; // file names to give, in turn; none gives ""
+    QList<std::function<void()>> whileOpen; // one for each question, in turn
+    int open = 0; // questions open now
+    int mostOpen = 0; // the most that were open at once
 
     bool question(QWidget *, const QString &text, const QString &yes, const QString &no) override
     {
         asked << QStringLiteral("question %1 [%2|%3]").arg(text, yes, no);
+        mostOpen = qMax(mostOpen, ++open);
+        if (!whileOpen.isEmpty())
+            whileOpen.takeFirst()();
+        --open;
         return next();
     }
     void warning(QWidget *, const QString &text) override

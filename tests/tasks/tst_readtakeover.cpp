@@ -5,6 +5,7 @@
 #include "shell/cdevtree.h"
 #include "shell/px920.h"
 #include "shell/tpagekind.h"
+#include "taskrig.h"
 #include "tasks/wdevtask.h"
 #include "temumodel.h"
 
@@ -24,8 +25,18 @@ private slots:
     void cleanup();
     void takeover_data();
     void takeover();
+    void replugWhileAskedReadsAgain();
+    void takeoverWhileAsked_data();
+    void takeoverWhileAsked();
 
 private:
+    // Plugs the controller in and connects over USB; returns the device.
+    int connectUsb();
+    // While a question is open: the controller is unplugged and plugged in
+    // again holding config, and the read the new connection opens by itself
+    // is returned once it is open.
+    WDevTask *replug(int dev, const QByteArray &config);
+
     QPointer<PX920> w;
     ScriptPrompter *ask = nullptr;
 };
@@ -135,6 +146,96 @@ void TstReadTakeover::takeover()
     // The old configuration's pages close with it, and only with it.
     if (held)
         QCOMPARE(w->openPage(board) == nullptr, replaced);
+}
+
+int TstReadTakeover::connectUsb()
+{
+    const int dev = EmuUsb::plugController();
+    TLinkConfig config;
+    config.setDefaults();
+    config.kind = LinkUsb;
+    w->devLink()->setConfig(&config);
+    return dev;
+}
+
+WDevTask *TstReadTakeover::replug(int dev, const QByteArray &config)
+{
+    const int id = makePageId(PageTaskRead);
+    EmuUsb::unplug(dev);
+    w->devLink()->deviceChange();
+    if (!QTest::qWaitFor([this] { return !w->devLink()->isConnected(); }, 8000))
+        return nullptr;
+    EmuUsb::model().setConfiguration(config);
+    EmuUsb::plugController();
+    w->devLink()->deviceChange();
+    if (!QTest::qWaitFor([&] { return w->openPage(id) != nullptr; }, 8000))
+        return nullptr;
+    return qobject_cast<WDevTask *>(w->openPage(id));
+}
+
+// The read window that asks about its configuration is closed but not yet
+// deleted; the read of a new connection meanwhile gets its own records.
+void TstReadTakeover::replugWhileAskedReadsAgain()
+{
+    w->createConfig();
+    QString newerStatus;
+    int dev = 0;
+    ask->whileOpen << [&] {
+        WDevTask *newer = replug(dev, pattern(7688, 1));
+        if (!newer)
+            return;
+        waitEnded(newer, 8000);
+        newerStatus = newer->statusText();
+    };
+    dev = connectUsb();
+    QVERIFY(QTest::qWaitFor([this] { return ask->whileOpen.isEmpty() && !ask->open; }, 20000));
+    QCOMPARE(newerStatus, u("Контроллер R-740, конфигурация прочитана."));
+    // Then the newer read's own question, once it has closed.
+    QVERIFY(QTest::qWaitFor([this] { return ask->asked.size() == 2; }, 8000));
+}
+
+void TstReadTakeover::takeoverWhileAsked_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("a newer read closes meanwhile") << false;
+    QTest::newRow("the window is deleted meanwhile") << true;
+}
+
+// While the question about a read is open, a newer read closes (its takeover
+// waits: no question inside the question, and the older read is dropped), or
+// the asking window goes (nothing is taken).
+void TstReadTakeover::takeoverWhileAsked()
+{
+    QFETCH(bool, deleted);
+    w->createConfig();
+    const uchar *held = w->configData();
+    const QByteArray newer = pattern(7688, 2);
+    const int id = makePageId(PageTaskRead);
+    QPointer<WWinSub> first;
+    int dev = 0;
+    ask->answers << true << true;
+    ask->whileOpen << [&] {
+        if (deleted) {
+            delete first.data();
+            return;
+        }
+        if (!replug(dev, newer))
+            return;
+        // Until it has closed and its takeover has had its turn.
+        if (QTest::qWaitFor([&] { return !w->openPage(id); }, 8000))
+            QTest::qWait(50);
+    };
+    dev = connectUsb();
+    QVERIFY(QTest::qWaitFor([&] { return (first = w->openPage(id)) != nullptr; }, 8000));
+    const int questions = deleted ? 1 : 2;
+    QVERIFY(QTest::qWaitFor([&] { return ask->asked.size() == questions && !ask->open; }, 20000));
+    QCOMPARE(ask->mostOpen, 1);
+    if (deleted) {
+        QCOMPARE(w->configData(), held);
+        return;
+    }
+    QVERIFY(w->configData() != held);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->configData()) + 40, 7688), newer);
 }
 
 QTEST_MAIN(TstReadTakeover)

@@ -30,6 +30,7 @@ private slots:
     void readFailsOnACorruptConfiguration();
     void cancelledReadGivesNothing();
     void readWithoutTheWorkersBlockGivesNothing();
+    void blockIsFreeAtTheDoneRecord();
     void transfers_data();
     void transfers();
     void differingReadBackFails_data();
@@ -69,6 +70,11 @@ void press(WDevTask *task)
 {
     QTest::mouseClick(task->findChild<QPushButton *>(), Qt::LeftButton);
 }
+
+// The records of a whole configuration read: total, start, 3 progress, 32
+// chunks, the last progress, done.
+const int ReadRecords = 39;
+const int RecSize = int(sizeof(TStsRec));
 
 } // namespace
 
@@ -159,18 +165,50 @@ void TstTaskLink::readWithoutTheWorkersBlockGivesNothing()
     WDevTaskRead task(nullptr, 1, &rig->link);
     // The link stops right after the worker's done record, before the window
     // has seen it: the worker's block is gone with it.
-    const int records = 39; // total, start, 3 progress, 32 chunks, the last progress, done
     QElapsedTimer clock;
     clock.start();
-    while (fifo->usedBytes() < records * int(sizeof(TStsRec)) && clock.elapsed() < 8000)
+    while (fifo->usedBytes() < ReadRecords * RecSize && clock.elapsed() < 8000)
         QThread::msleep(5);
-    QCOMPARE(fifo->usedBytes(), records * int(sizeof(TStsRec)));
+    QCOMPARE(fifo->usedBytes(), ReadRecords * RecSize);
     rig->link.disconnectDevice();
     QCoreApplication::processEvents();
     QCOMPARE(task.statusText(), u("Контроллер R-740, конфигурация не прочитана."));
     QCOMPARE(task.buttonText(), u("Закрыть"));
     QCOMPARE(task.closeDelay(), -1); // it stays until the user closes it
     QVERIFY(!task.isSuccess());
+}
+
+// The read's window copies the worker's block on the done record, trying its
+// lock for 100 ms: the block must be free by then, however long the worker
+// takes after the record. Here the worker is held in the done record itself,
+// as a reader that is behind holds it: the reply FIFO has room for every
+// record but that one.
+void TstTaskLink::blockIsFreeAtTheDoneRecord()
+{
+    QVERIFY(rig->connect());
+    TFifoByteArray *fifo = rig->link.fifo(CmdReadConfig);
+    const quint32 run = fifo->follow();
+    QVERIFY(rig->link.postCmd(CmdReadConfig, nullptr, 0, run));
+    // The first record comes after the command has emptied the FIFO.
+    QVERIFY(QTest::qWaitFor([fifo] { return fifo->usedBytes() > 0; }, 8000));
+    QVERIFY(fifo->put(QByteArray(FifoReplySize - (ReadRecords - 1) * RecSize, 'x')));
+    QVERIFY(QTest::qWaitFor([fifo] { return fifo->freeBytes() == 0; }, 8000));
+
+    QByteArray image(TConfigImage::Size, '\0');
+    QVERIFY(rig->link.getImage(image.data()));
+    QCOMPARE(image.mid(40, 7688), EmuUsb::model().configuration());
+
+    QByteArray chunk;
+    TStsRec last {-1, 0};
+    const auto drain = [&] {
+        while (fifo->get(chunk)) {
+            if (chunk.size() == RecSize)
+                std::memcpy(&last, chunk.constData(), sizeof last);
+        }
+        return last.code == StsDone;
+    };
+    QVERIFY(QTest::qWaitFor(drain, 8000));
+    fifo->unfollow(run);
 }
 
 namespace {

@@ -69,6 +69,8 @@ void TstTaskRuns::recordsReachOnlyTheirRun()
     // first command still reports: the late records are not its own.
     const quint32 second = fifo.follow();
     QVERIFY(second != first);
+    QVERIFY(fifo.follows(second));
+    QVERIFY(!fifo.follows(first));
     QCOMPARE(fifo.usedBytes(), 0);
     QVERIFY(!sts.put(StsDone));
     QCOMPARE(fifo.usedBytes(), 0);
@@ -82,6 +84,8 @@ void TstTaskRuns::recordsReachOnlyTheirRun()
     fifo.unfollow(first);
     QVERIFY(sts.put(StsProgress, 1));
     fifo.unfollow(second);
+    QVERIFY(!fifo.follows(second));
+    QVERIFY(!fifo.follows(0));
     QCOMPARE(fifo.usedBytes(), 0);
     QVERIFY(!sts.put(StsProgress, 2));
 }
