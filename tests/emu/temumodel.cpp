@@ -194,6 +194,11 @@ void TEmuModel::fillFactory()
     const QByteArray name("R740-0001");
     std::memset(p + nameAt, 0, 64);
     std::memcpy(p + nameAt, name.constData(), size_t(name.size()));
+    // and a readable board description (image offset 7215, 512 bytes).
+    const int textAt = 7215 - 40;
+    const QByteArray text = QStringLiteral("Эмулятор контроллера R-740").toUtf8();
+    std::memset(p + textAt, 0, 512);
+    std::memcpy(p + textAt, text.constData(), size_t(text.size()));
     writeConfigBlock(config);
 
     QByteArray mcu(int(TEmuMcuFlash::Size), '\0');
