@@ -112,10 +112,16 @@ void TstTaskRuns::reporterWaitsOnlyForAFollower()
 
     QElapsedTimer clock;
     clock.start();
-    if (leaves)
+    if (leaves) {
         fifo.unfollow(run);
-    else
-        QCOMPARE(codes(fifo), QList<qint32> {StsTotal});
+    } else {
+        // Take exactly the one record: the reporter may put its own the moment
+        // there is room.
+        TStsRec first {-1, 0};
+        quint32 length = sizeof first;
+        QVERIFY(fifo.getData(&first, length));
+        QCOMPARE(first.code, qint32(StsTotal));
+    }
     QVERIFY(reporter.wait(2000));
     QVERIFY(clock.elapsed() < 1000);
     QCOMPARE(int(reporter.delivered), leaves ? 0 : 1);
