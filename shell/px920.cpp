@@ -1,5 +1,7 @@
 #include "px920.h"
 
+#include "shell/ttexts.h"
+
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
 #include "shell/cdevtree.h"
@@ -41,12 +43,6 @@ namespace {
 
 const char *const TaskGroup = "Задачи";
 const char *const DevName = "R-740";
-
-QString tr8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 } // namespace
 
 PX920::PX920()

@@ -3,6 +3,8 @@
 
 #include "px920.h"
 
+#include "shell/ttexts.h"
+
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
 #include "link/tstsrec.h"
@@ -19,15 +21,9 @@
 
 namespace {
 
-QString tr8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 const char *const KzqFilter = "файл контроллера (*.kzq)";
 const char *const AllFilter = ";;Все файлы (*.*)";
 const char *const Extension = ".kzq";
-
 } // namespace
 
 void PX920::setPrompter(std::unique_ptr<TPrompter> newPrompter)

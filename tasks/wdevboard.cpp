@@ -1,5 +1,7 @@
 #include "wdevboard.h"
 
+#include "shell/ttexts.h"
+
 #include "link/tbytes.h"
 #include "tboardid.h"
 
@@ -24,11 +26,6 @@ const int Width = 410;
 const int Height = 385;
 const int RowHeight = 20;
 const int PointSize = 10;
-
-QString tr8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString hex(quint32 value, int digits)
 {

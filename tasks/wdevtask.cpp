@@ -1,5 +1,7 @@
 #include "wdevtask.h"
 
+#include "shell/ttexts.h"
+
 #include "link/tdevlink.h"
 #include "link/tfifobytearray.h"
 #include "link/tstsrec.h"
@@ -19,11 +21,6 @@ const int Width = 300;
 const int Height = 150;
 const int LineWidth = 266;
 const int LineHeight = 20;
-
-QString tr8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 } // namespace
 
 WDevTask::WDevTask(QWidget *parent, int id, TDevLink *devLink)

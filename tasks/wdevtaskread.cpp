@@ -1,5 +1,7 @@
 #include "wdevtaskread.h"
 
+#include "shell/ttexts.h"
+
 #include "link/tdevlink.h"
 #include "link/tstsrec.h"
 #include "shell/tconfigimage.h"
@@ -13,11 +15,6 @@ const int DoneReadMs = 500;
 // High byte 5 (the R-740), the two lowest bits of the low byte 01.
 const quint16 TypeMask = 0xFF03;
 const quint16 TypeR740 = 0x0501;
-
-QString tr8(const char *text)
-{
-    return QString::fromUtf8(text);
-}
 } // namespace
 
 WDevTaskRead::WDevTaskRead(QWidget *parent, int id, TDevLink *link)
