@@ -12,6 +12,7 @@
 
 #include "px920.h"
 
+#include "monitor/report/general/wdevreportgeneral.h"
 #include "pages/network/wdevnetarp.h"
 #include "pages/network/wdevnetdhcp.h"
 #include "pages/network/wdevnetmux.h"
@@ -83,6 +84,9 @@ void PX920::addPageRows()
     });
     pageRows.insert(PageUser, [this](int id, int) -> WWinSub * {
         return new WDevUser(this, id, section(TConfigImage::OffUsers), level);
+    });
+    pageRows.insert(PageReportGeneral, [this](int id, int) -> WWinSub * {
+        return new WDevReportGeneral(this, id, link, level);
     });
     pageRows.insert(PageInfo, [this](int id, int) -> WWinSub * { return new WInfo(this, id); });
 }

@@ -156,6 +156,7 @@ void TEmuModel::reset()
 void TEmuModel::powerOn()
 {
     spiFlash.powerOn();
+    stats.powerOn();
     bootLoader.stop();
     mcuUnlocked = false;
     mcuInReset = false;
@@ -524,7 +525,7 @@ QString TEmuModel::requestName(quint16 id, quint8 op)
     case 0x1100:
         return QStringLiteral("keep-alive");
     default:
-        return QString();
+        return TEmuStats::requestName(id, op);
     }
 }
 
@@ -740,6 +741,8 @@ QByteArray TEmuModel::execute(quint16 id, quint8 op, quint8 ch, const QByteArray
             break;
         }
     }
+    if (!replies.contains(k) && stats.answer(id, op, ch, data, &out))
+        return out;
     return replies.value(k);
 }
 

@@ -4,6 +4,7 @@
 #include "temubootloader.h"
 #include "temumcuflash.h"
 #include "temuspiflash.h"
+#include "temustats.h"
 #include "temutally.h"
 
 #include <QByteArray>
@@ -77,8 +78,9 @@ struct TEmuSession
 };
 
 // The R-740 as its link sees it: packet in, reply out. Deterministic: the same
-// requests from the same state give the same replies. Every public operation
-// is locked, so a front may call in from its thread while a test flips switches.
+// requests from the same state give the same replies, but for the statistics
+// uptimes, which follow the clock. Every public operation is locked, so a
+// front may call in from its thread while a test flips switches.
 class TEmuModel
 {
 public:
@@ -196,6 +198,7 @@ private:
     TEmuSpiFlash spiFlash;
     TEmuMcuFlash mcuFlash;
     TEmuBootLoader bootLoader;
+    TEmuStats stats;
 
     quint16 deviceType;
     quint8 dspVersion[2]; // minor << 4 | build, major
