@@ -159,6 +159,12 @@ void WDevReportBase::buildForm(const TRepRow *table, int count)
     QWidget *group = nullptr;
     QList<double> fractions;
     const bool level12 = level == 12;
+    // A group goes onto the page when what follows it in the table does.
+    const auto closeGroup = [this, &group] {
+        if (group)
+            addWidget(group);
+        group = nullptr;
+    };
     for (int i = 0; i < count; ++i) {
         const TRepRow &row = table[i];
         rows.append(row);
@@ -166,17 +172,18 @@ void WDevReportBase::buildForm(const TRepRow *table, int count)
         const QString text = row.text ? tr8(row.text) : QString();
         switch (row.kind) {
         case TRepKind::Group:
-            if (group)
-                addWidget(group);
+            closeGroup();
             fractions.clear();
             for (int c = 0; c < row.count; ++c)
                 fractions << row.fractions[c];
             group = addGroup(fractions);
             continue;
         case TRepKind::Header:
+            closeGroup();
             addHeader(text);
             continue;
         case TRepKind::Line:
+            closeGroup();
             addLine();
             continue;
         default:
@@ -207,8 +214,7 @@ void WDevReportBase::buildForm(const TRepRow *table, int count)
         if (value)
             addCell(group, row.column + 1, value, Qt::AlignLeft);
     }
-    if (group)
-        addWidget(group);
+    closeGroup();
 }
 
 QWidget *WDevReportBase::makeValue(const TRepRow &row, QWidget *group,

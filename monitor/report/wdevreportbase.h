@@ -46,9 +46,9 @@ public:
 protected:
     WDevReportBase(QWidget *parent, int level);
 
-    // Builds the form of the rows: groups, titles and rows in table order;
-    // each group is added to the page when the next one starts, the last one
-    // at the end.
+    // Builds the form of the rows in table order: a group takes the rows
+    // after it and goes onto the page when a header, a line or another group
+    // follows it, or at the end.
     void buildForm(const TRepRow *rows, int count);
     template<int N>
     void buildForm(const TRepRow (&rows)[N])

@@ -29,6 +29,8 @@ const TRepStates States = {StateItems, 3, "Error"};
 
 // One row of every field kind, at offsets of its own.
 const TRepRow Rows[] = {
+    repHeader("<b><bold>Страница</b>"),
+    repLine(),
     repGroup(Cols),
     repTitle("<b><bold>Поля</b>"),
     repField("u32:", TRepKind::Number, 0),
@@ -53,6 +55,7 @@ const TRepRow Rows[] = {
     repLabel("own:").withKey(KeyOwn),
     repBar("own bar:").withKey(KeyOwnBar),
     repLabel("level 12 only:").withKey(KeyHidden).level12(),
+    repLine(),
     repGroup(Cols3),
     repHeading("<b><bold>Пары</b>"),
     repField("pair:", TRepKind::Number, 84),
@@ -264,6 +267,21 @@ void TstReportKit::pairsAndHeadings()
     int row, column, rows, columns;
     groups.at(0)->getItemPosition(0, &row, &column, &rows, &columns);
     QCOMPARE(columns, groups.at(0)->columnCount());
+
+    // Top to bottom: the header, a line, the first group, a line, the second.
+    QLayout *box = page.layout();
+    QCOMPARE(box->count(), 5);
+    auto *header = qobject_cast<QLabel *>(box->itemAt(0)->widget());
+    QVERIFY(header);
+    QCOMPARE(shown(header), tr8("Страница"));
+    QCOMPARE(header->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    for (int i : {1, 3}) {
+        auto *line = qobject_cast<QFrame *>(box->itemAt(i)->widget());
+        QVERIFY(line && !qobject_cast<QLabel *>(line));
+        QCOMPARE(line->frameShape(), QFrame::HLine);
+    }
+    QCOMPARE(box->itemAt(2)->widget()->layout(), groups.at(0));
+    QCOMPARE(box->itemAt(4)->widget()->layout(), pairs);
 }
 
 void TstReportKit::texts_data()
