@@ -279,6 +279,8 @@ void PX920::createDockWindows()
     tree = new CDevTree;
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
+    // Its size hint follows the items (the widest one), and the panel with it.
+    tree->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     devDock->setWidget(tree);
     addDockWidget(Qt::LeftDockWidgetArea, devDock);
     connect(tree, SIGNAL(itemActivated(QTreeWidgetItem *, int)), this,
