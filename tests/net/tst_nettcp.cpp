@@ -284,6 +284,7 @@ void TstNetTcp::outageIsLoggedOnce()
     emit tcp->sgRun(true);
     QTcpSocket *peer = accept();
     QVERIFY(peer);
+    QTRY_COMPARE_WITH_TIMEOUT(connects.count, 5, 5000);
     messages.clear();
     QTRY_COMPARE((messages += drainMessages()).size(), 1);
     const QString openedHead = QStringLiteral("TCP->Открыто соединение c контроллером ");
@@ -296,16 +297,16 @@ void TstNetTcp::outageIsLoggedOnce()
     // And goes away again: the loss, then the first refused attempt once more.
     server->close();
     peer->abort();
-    QTRY_VERIFY_WITH_TIMEOUT(!tcp->isConnected(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(connects.count, 6, 5000);
+    QVERIFY(!tcp->isConnected());
     messages.clear();
     QTRY_COMPARE((messages += drainMessages()).size(), 2);
     QVERIFY2(messages[0].startsWith(QStringLiteral("TCP->Ошибка: ")), qPrintable(messages[0]));
     QCOMPARE(messages[1], QStringLiteral("TCP->Закрыто соединение c контроллером ") + ends);
-    const int seen = connects.count;
-    emit tcp->sgRun(true);
-    QTRY_COMPARE_WITH_TIMEOUT(connects.count, seen + 1, 5000);
-    emit tcp->sgRun(true);
-    QTRY_COMPARE_WITH_TIMEOUT(connects.count, seen + 2, 5000);
+    for (int attempt = 7; attempt <= 8; ++attempt) {
+        emit tcp->sgRun(true);
+        QTRY_COMPARE_WITH_TIMEOUT(connects.count, attempt, 5000);
+    }
     QTest::qWait(100);
     messages = drainMessages();
     QCOMPARE(messages.size(), 2);
