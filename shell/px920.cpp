@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QSignalMapper>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidgetItem>
@@ -278,6 +279,8 @@ void PX920::createDockWindows()
     tree = new CDevTree;
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
+    // Its size hint follows the items (the widest one), and the panel with it.
+    tree->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     devDock->setWidget(tree);
     addDockWidget(Qt::LeftDockWidgetArea, devDock);
     connect(tree, SIGNAL(itemActivated(QTreeWidgetItem *, int)), this,
@@ -526,7 +529,7 @@ void PX920::slWinClose(int id)
     if (taskSucceeded(page)) {
         const QString message = taskDoneMessage(kind);
         if (!message.isEmpty())
-            statusBar()->showMessage(message, 2000);
+            showStatus(message);
         if (kind == PageTaskRead) {
             // From the event loop: the takeover closes and rebuilds everything,
             // which must not run inside a loop that is closing pages.
@@ -565,6 +568,30 @@ QString PX920::taskDoneMessage(int kind)
     default:
         return QString();
     }
+}
+
+void PX920::showStatus(const QString &text)
+{
+    const int shownMs = 2000;
+    statusText = text;
+    statusUntil.setRemainingTime(shownMs);
+    statusBar()->showMessage(text, shownMs);
+}
+
+bool PX920::event(QEvent *event)
+{
+    // An empty status tip clears the status bar; while a message has time
+    // left it comes back instead. A tip shown meanwhile still shows.
+    if (event->type() == QEvent::StatusTip
+        && static_cast<QStatusTipEvent *>(event)->tip().isEmpty() && !statusText.isEmpty()) {
+        const qint64 left = statusUntil.remainingTime();
+        if (left > 0) {
+            statusBar()->showMessage(statusText, int(left));
+            return true;
+        }
+        statusText.clear();
+    }
+    return QMainWindow::event(event);
 }
 
 bool PX920::taskSucceeded(WWinSub *page) const

@@ -5,6 +5,7 @@
 #include "shell/tconfigimage.h"
 #include "shell/tprompter.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -120,6 +121,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 #ifdef Q_OS_WIN
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 #endif
@@ -142,6 +144,10 @@ private:
     // Takes over the configuration of a closed read window and deletes it.
     void takeReadConfig(WWinSub *task);
     static QString taskDoneMessage(int kind);
+    // A short message in the status bar for its 2000 ms; a status tip that
+    // goes meanwhile (the pointer leaving a tool button, a question taking
+    // it) does not take the message with it.
+    void showStatus(const QString &text);
 
     // The controller tree.
     QTreeWidgetItem *addTreeGroup(CDevTree *devTree, const QString &text, const QString &icon);
@@ -221,6 +227,8 @@ private:
     TDevLink *link = nullptr;
     TUsbMonitor *usbMonitor = nullptr;
     std::unique_ptr<TConfigImage> image;
+    QString statusText;
+    QDeadlineTimer statusUntil;
     // The connected state the last sgConnect found; only a change counts.
     bool linkConnected = false;
 

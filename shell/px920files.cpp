@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QStatusBar>
 #include <QtEndian>
 
 namespace {
@@ -139,7 +138,7 @@ void PX920::saveConfigFile()
         return;
     }
     addRecentFile(name);
-    statusBar()->showMessage(tr8("Файл контроллера") + QLatin1Char(' ') + tr8("сохранен"), 2000);
+    showStatus(tr8("Файл контроллера") + QLatin1Char(' ') + tr8("сохранен"));
     slLog(tr8("Конфигурация контроллера") + QLatin1Char(' ') + QLatin1Char('(')
           + QString::number(TConfigImage::Size) + QLatin1Char(' ') + tr8("байт")
           + QStringLiteral(") ") + tr8("записана в файл") + QStringLiteral(": ") + name);

@@ -1,45 +1,12 @@
 #include "wdevuser.h"
 
-#include "link/tbytes.h"
 #include "link/tsecurity.h"
-#include "link/txtea.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-
-#include <cstring>
-
-namespace {
-
-const int NameOffset = 1;
-const int PasswordOffset = 1 + WDevUser::FieldSize;
-
-// A fresh cipher for every field, as each store and load sets one up anew.
-TXtea usersCipher()
-{
-    const QByteArray key = TSecurity::usersKey();
-    return TXtea::forUse(reinterpret_cast<const quint8 *>(key.constData()),
-                         TSecurity::usersDelta());
-}
-
-void encipherField(const QString &text, uchar *field)
-{
-    StringToField(text, field, WDevUser::FieldSize);
-    usersCipher().encrypt(field, field, WDevUser::FieldSize);
-}
-
-QString decipherField(const uchar *field)
-{
-    uchar plain[WDevUser::FieldSize];
-    std::memcpy(plain, field, sizeof plain);
-    usersCipher().decrypt(plain, plain, sizeof plain);
-    return FieldToString(plain, sizeof plain);
-}
-
-} // namespace
 
 WDevUser::WDevUser(QWidget *parent, int id, uchar *usersSection, int serviceLevel)
     : WWinEdit(parent, id)
@@ -115,19 +82,20 @@ void WDevUser::slShow(int state)
 
 bool WDevUser::storeSection(uchar *target)
 {
-    uchar buffer[SectionSize];
-    buffer[0] = chkUser->isChecked() ? 1 : 0;
-    encipherField(editUser->text(), buffer + NameOffset);
-    encipherField(editPassword->text(), buffer + PasswordOffset);
-    std::memcpy(target, buffer, sizeof buffer);
+    TUsersSection users;
+    users.added = chkUser->isChecked();
+    users.user = editUser->text();
+    users.password = editPassword->text();
+    users.store(target);
     return true;
 }
 
 void WDevUser::loadSection(const uchar *source)
 {
-    editUser->setText(decipherField(source + NameOffset));
-    editPassword->setText(decipherField(source + PasswordOffset));
-    chkUser->setChecked(source[0] & 1);
+    const TUsersSection users = TUsersSection::load(source);
+    editUser->setText(users.user);
+    editPassword->setText(users.password);
+    chkUser->setChecked(users.added);
     chkShow->setChecked(false);
     slUser(chkUser->checkState());
     slShow(chkShow->checkState());

@@ -1,23 +1,22 @@
 #ifndef WDEVUSER_H
 #define WDEVUSER_H
 
+#include "link/tuserssection.h"
 #include "wwinedit.h"
 
 class QCheckBox;
 class QLineEdit;
 
-// The users page: the login the controller keeps in the configuration. The
-// 65-byte users section holds a flag byte (bit 0: a user is added) and the
-// user name and password as 32-byte text fields, each enciphered with the
-// users key.
+// The users page: the login the controller keeps in the configuration, in
+// the users section (TUsersSection).
 class WDevUser : public WWinEdit
 {
     Q_OBJECT
 
 public:
     enum : int {
-        SectionSize = 65,
-        FieldSize = 32,
+        SectionSize = TUsersSection::Size,
+        FieldSize = TUsersSection::FieldSize,
     };
 
     WDevUser(QWidget *parent, int id, uchar *section, int level);

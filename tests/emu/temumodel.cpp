@@ -3,6 +3,7 @@
 #include "link/tcrc32.h"
 #include "link/tpkt.h"
 #include "link/tsecurity.h"
+#include "link/tuserssection.h"
 #include "link/txtea.h"
 
 #include <QMutexLocker>
@@ -200,6 +201,13 @@ void TEmuModel::fillFactory()
     const QByteArray text = QStringLiteral("Эмулятор контроллера R-740").toUtf8();
     std::memset(p + textAt, 0, 512);
     std::memcpy(p + textAt, text.constData(), size_t(text.size()));
+    // The default login in the users section (image offset 7150), enciphered
+    // as the program writes it, so that the users page reads it back.
+    TUsersSection users;
+    users.added = true;
+    users.user = TSecurity::defaultUser();
+    users.password = TSecurity::defaultPassword();
+    users.store(reinterpret_cast<uchar *>(p + 7150 - 40));
     writeConfigBlock(config);
 
     QByteArray mcu(int(TEmuMcuFlash::Size), '\0');

@@ -1,4 +1,6 @@
 #include "emuusb.h"
+#include "formrow.h"
+#include "link/tsecurity.h"
 #include "link/tcrc32.h"
 #include "link/tdevlink.h"
 #include "loopback.h"
@@ -14,8 +16,10 @@
 #include "temumodel.h"
 #include "temunet.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -124,6 +128,18 @@ void TstEndToEnd::configurationAndFirmware()
     QCOMPARE(held(40, 7688), model.configuration());
     QVERIFY(!w->devTree()->findItems(u("Информация"), Qt::MatchExactly).isEmpty());
     QVERIFY(ask->take().isEmpty()); // nothing was held: no question
+
+    // The controller's users section shows the default login.
+    const int users = makePageId(PageUser);
+    w->slWinOpen(users);
+    QWidget *usersPage = w->openPage(users);
+    QVERIFY(usersPage);
+    QVERIFY(controlFor<QCheckBox>(usersPage, u("Добавить пользователя"))->isChecked());
+    QCOMPARE(controlFor<QLineEdit>(usersPage, u("Имя"))->text(), TSecurity::defaultUser());
+    QCOMPARE(controlFor<QLineEdit>(usersPage, u("Установить пароль"))->text(),
+             TSecurity::defaultPassword());
+    clickButton(usersPage, "Закрыть");
+    QVERIFY(!w->openPage(users));
 
     // Saved as a configuration file.
     const QString saved = QDir::current().absoluteFilePath(QStringLiteral("board.kzq"));
