@@ -12,6 +12,7 @@
 
 #include "px920.h"
 
+#include "monitor/scope/wdevoscilloscope.h"
 #include "pages/network/wdevnetarp.h"
 #include "pages/network/wdevnetdhcp.h"
 #include "pages/network/wdevnetmux.h"
@@ -83,6 +84,9 @@ void PX920::addPageRows()
     });
     pageRows.insert(PageUser, [this](int id, int) -> WWinSub * {
         return new WDevUser(this, id, section(TConfigImage::OffUsers), level);
+    });
+    pageRows.insert(PageOscilloscope, [this](int id, int) -> WWinSub * {
+        return new WDevOscilloscope(this, id, link);
     });
     pageRows.insert(PageInfo, [this](int id, int) -> WWinSub * { return new WInfo(this, id); });
 }
