@@ -187,6 +187,12 @@ void WDevOscilloscope::buildForm()
     view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     view->setBackgroundBrush(QBrush(QColor(152, 240, 168), Qt::SolidPattern));
     view->setScene(scene);
+    // Each sample moves one small item: the dirty area is kept as one
+    // rectangle, not as a region of hundreds of them, whose upkeep cost more
+    // than the drawing.
+    view->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+    // Every item sets the pen and brush it draws with.
+    view->setOptimizationFlag(QGraphicsView::DontSavePainterState);
     plotBox->addWidget(view);
     column->addWidget(plot);
 

@@ -400,6 +400,7 @@ QByteArray TEmuModel::monitorSamples(int input, int samples)
     if (input < 0 || input >= 4 || samples <= 0)
         return out;
     QMutexLocker lock(&mutex);
+    tally.count(QStringLiteral("monitor.samples") + QString::number(input), samples);
     out.reserve(2 * samples);
     for (int i = 0; i < samples; ++i) {
         // The phase runs in 1/65536 of a turn; a frequency code f is

@@ -154,7 +154,8 @@ public:
     // samples) of the inputs that are on, in turn, or of the one input asked
     // for; empty when none (or that one) is on.
     QByteArray monitorBlock(int maxBytes, int input = -1);
-    // count big-endian samples of one input (the test tone, or silence).
+    // count big-endian samples of one input (the test tone, or silence),
+    // counted as "monitor.samples<input>".
     QByteArray monitorSamples(int input, int count);
     bool bootLoaderActive() const;
 

@@ -1,3 +1,5 @@
+#include "paintcount.h"
+
 #include "link/tdevlink.h"
 #include "link/tfifobytearray.h"
 #include "monitor/scope/wdevgraphicsview.h"
@@ -35,6 +37,7 @@ private slots:
     void samplesDecoded_data();
     void samplesDecoded();
     void traceWrapsReusingItems();
+    void samplesRepaintThePlot();
     void sampleCountStartsAgain();
     void fullScaleSine();
     void generatorTexts_data();
@@ -205,6 +208,28 @@ void TstScopePlot::traceWrapsReusingItems()
     scope->addSamples16(sine(20000, 5000));
     QCOMPARE(scope->segmentCount(), 320);
     QCOMPARE(scope->sampleCounter(), (2 + 5000) % 320);
+}
+
+void TstScopePlot::samplesRepaintThePlot()
+{
+    open();
+    QWidget *viewport = scope->findChild<WDevGraphicsView *>()->viewport();
+    PaintCount count;
+    viewport->installEventFilter(&count);
+    QTest::qWait(50);
+    count.paints = 0;
+    scope->addSamples16(sine(20000, 160));
+    QTRY_VERIFY(count.paints > 0);
+    // What it painted: the trace's red over the plot's green.
+    const QImage picture = viewport->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 120 && c.blue() < 120; // not the magenta label
+        }
+    }
+    QVERIFY(red > 50);
 }
 
 void TstScopePlot::sampleCountStartsAgain()
