@@ -409,6 +409,7 @@ QByteArray TEmuModel::monitorSamples(int input, int samples)
     if (input < 0 || input >= 4 || samples <= 0)
         return out;
     QMutexLocker lock(&mutex);
+    tally.count(QStringLiteral("monitor.samples") + QString::number(input), samples);
     out.reserve(2 * samples);
     for (int i = 0; i < samples; ++i) {
         // The phase runs in 1/65536 of a turn; a frequency code f is
@@ -424,13 +425,14 @@ QByteArray TEmuModel::monitorSamples(int input, int samples)
     return out;
 }
 
-QByteArray TEmuModel::monitorBlock(int maxBytes)
+QByteArray TEmuModel::monitorBlock(int maxBytes, int input)
 {
-    if (maxBytes < 6)
+    if (maxBytes < 6 || input >= 4)
         return QByteArray();
-    int input = -1;
     {
         QMutexLocker lock(&mutex);
+        if (input >= 0 && !(monMask & (1 << input)))
+            return QByteArray();
         for (int i = 0; i < 4 && input < 0; ++i) {
             const int n = (nextMonitorInput + i) % 4;
             if (monMask & (1 << n))

@@ -153,9 +153,11 @@ public:
     quint16 generatorFrequency(int input) const;
     quint16 generatorLevel(int input) const;
     // The next USB monitor block (word: input, two unused bytes, big-endian
-    // samples) of the inputs that are on, in turn; empty when none is on.
-    QByteArray monitorBlock(int maxBytes);
-    // count big-endian samples of one input (the test tone, or silence).
+    // samples) of the inputs that are on, in turn, or of the one input asked
+    // for; empty when none (or that one) is on.
+    QByteArray monitorBlock(int maxBytes, int input = -1);
+    // count big-endian samples of one input (the test tone, or silence),
+    // counted as "monitor.samples<input>".
     QByteArray monitorSamples(int input, int count);
     bool bootLoaderActive() const;
 

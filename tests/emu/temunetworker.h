@@ -2,6 +2,7 @@
 #define TEMUNETWORKER_H
 
 #include "temumodel.h"
+#include "temumonitorpace.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -90,6 +91,7 @@ private:
     QList<Session *> sessions;
     quint32 sessionCount = 0;
     QElapsedTimer clock;
+    TEmuMonitorPace monitorPace;
 };
 
 #endif // TEMUNETWORKER_H
