@@ -50,7 +50,7 @@ int fieldEnd(const TRepRow &row)
 {
     const int end = row.at + fieldWidth(row);
     // The second field: the port of an address, the size of a bar.
-    if (row.kind == TRepKind::IpPort || row.kind == TRepKind::Bar)
+    if (row.kind == TRepKind::IpPort || row.kind == TRepKind::Bar || row.kind == TRepKind::Pair)
         return qMax(end, row.arg + row.width);
     return end;
 }
@@ -265,52 +265,52 @@ void WDevReportBase::showRow(const TRepRow &row, QWidget *widget, const uchar *r
         }
         return;
     }
-    QString text;
+    const QString text = fieldText(row, record);
+    if (!text.isNull())
+        static_cast<QLabel *>(widget)->setText(text);
+}
+
+QString WDevReportBase::fieldText(const TRepRow &row, const uchar *record)
+{
+    const bool be = row.flags & RepBigEndian;
+    const quint32 value = TReportText::word(record, row.at, fieldWidth(row), be);
     switch (row.kind) {
     case TRepKind::Number:
-        text = TReportText::number(value);
-        break;
+        return TReportText::number(value);
     case TRepKind::Hex:
-        text = TReportText::hex(value);
-        break;
+        return TReportText::hex(value);
     case TRepKind::Ip:
-        text = TReportText::ipv4(value);
-        break;
+        return TReportText::ipv4(value);
     case TRepKind::IpPort:
-        text = TReportText::ipv4Port(value, TReportText::word(record, row.arg, row.width, be));
-        break;
+        return TReportText::ipv4Port(value, TReportText::word(record, row.arg, row.width, be));
+    case TRepKind::Pair:
+        return TReportText::number(value) + QLatin1Char('/')
+            + TReportText::number(TReportText::word(record, row.arg, row.width, be));
     case TRepKind::Mac:
-        text = TReportText::mac(record + row.at);
-        break;
+        return TReportText::mac(record + row.at);
+    case TRepKind::Latin1:
+        return TReportText::latin1(record + row.at, row.width);
     case TRepKind::Fixed16:
-        text = TReportText::fixed16(value);
-        break;
+        return TReportText::fixed16(value);
     case TRepKind::Fixed16Ms:
-        text = TReportText::fixed16Ms(value);
-        break;
+        return TReportText::fixed16Ms(value);
     case TRepKind::Volt:
-        text = TReportText::volt(quint16(value));
-        break;
+        return TReportText::volt(quint16(value));
     case TRepKind::Temperature:
-        text = TReportText::temperature(qint32(value));
-        break;
+        return TReportText::temperature(qint32(value));
     case TRepKind::TimerMs:
-        text = TReportText::timerMs(value);
-        break;
+        return TReportText::timerMs(value);
     case TRepKind::TimerSec:
-        text = TReportText::timerSec(value);
-        break;
+        return TReportText::timerSec(value);
     case TRepKind::State: {
         const char *state = row.states ? row.states->other : nullptr;
         for (int s = 0; row.states && s < row.states->count; ++s) {
             if (row.states->items[s].value == value)
                 state = row.states->items[s].text;
         }
-        text = state ? tr8(state) : FirstText;
-        break;
+        return state ? tr8(state) : FirstText;
     }
     default: // a label of the page's own
-        return;
+        return QString();
     }
-    static_cast<QLabel *>(widget)->setText(text);
 }

@@ -43,6 +43,10 @@ public:
     // A value outside 0-100 (or -1: none) leaves the bar as it was.
     static void setBar(QProgressBar *bar, qint64 value);
 
+    // The text of a row's field in a record; null for the kinds that show no
+    // text (bars, LEDs, the page's own labels).
+    static QString fieldText(const TRepRow &row, const uchar *record);
+
 protected:
     WDevReportBase(QWidget *parent, int level);
 
