@@ -49,7 +49,7 @@ int fieldWidth(const TRepRow &row)
 int fieldEnd(const TRepRow &row)
 {
     const int end = row.at + fieldWidth(row);
-    // The second field: the port of an address, the size of a bar.
+    // The second field: the port of an address, the size of a bar, a pair.
     if (row.kind == TRepKind::IpPort || row.kind == TRepKind::Bar || row.kind == TRepKind::Pair)
         return qMax(end, row.arg + row.width);
     return end;
@@ -265,52 +265,59 @@ void WDevReportBase::showRow(const TRepRow &row, QWidget *widget, const uchar *r
         }
         return;
     }
-    const QString text = fieldText(row, record);
-    if (!text.isNull())
-        static_cast<QLabel *>(widget)->setText(text);
-}
-
-QString WDevReportBase::fieldText(const TRepRow &row, const uchar *record)
-{
-    const bool be = row.flags & RepBigEndian;
-    const quint32 value = TReportText::word(record, row.at, fieldWidth(row), be);
+    QString text;
     switch (row.kind) {
     case TRepKind::Number:
-        return TReportText::number(value);
+        text = TReportText::number(value);
+        break;
     case TRepKind::Hex:
-        return TReportText::hex(value);
+        text = TReportText::hex(value);
+        break;
     case TRepKind::Ip:
-        return TReportText::ipv4(value);
+        text = TReportText::ipv4(value);
+        break;
     case TRepKind::IpPort:
-        return TReportText::ipv4Port(value, TReportText::word(record, row.arg, row.width, be));
+        text = TReportText::ipv4Port(value, TReportText::word(record, row.arg, row.width, be));
+        break;
     case TRepKind::Pair:
-        return TReportText::number(value) + QLatin1Char('/')
+        text = TReportText::number(value) + QLatin1Char('/')
             + TReportText::number(TReportText::word(record, row.arg, row.width, be));
+        break;
     case TRepKind::Mac:
-        return TReportText::mac(record + row.at);
+        text = TReportText::mac(record + row.at);
+        break;
     case TRepKind::Latin1:
-        return TReportText::latin1(record + row.at, row.width);
+        text = TReportText::latin1(record + row.at, row.width);
+        break;
     case TRepKind::Fixed16:
-        return TReportText::fixed16(value);
+        text = TReportText::fixed16(value);
+        break;
     case TRepKind::Fixed16Ms:
-        return TReportText::fixed16Ms(value);
+        text = TReportText::fixed16Ms(value);
+        break;
     case TRepKind::Volt:
-        return TReportText::volt(quint16(value));
+        text = TReportText::volt(quint16(value));
+        break;
     case TRepKind::Temperature:
-        return TReportText::temperature(qint32(value));
+        text = TReportText::temperature(qint32(value));
+        break;
     case TRepKind::TimerMs:
-        return TReportText::timerMs(value);
+        text = TReportText::timerMs(value);
+        break;
     case TRepKind::TimerSec:
-        return TReportText::timerSec(value);
+        text = TReportText::timerSec(value);
+        break;
     case TRepKind::State: {
         const char *state = row.states ? row.states->other : nullptr;
         for (int s = 0; row.states && s < row.states->count; ++s) {
             if (row.states->items[s].value == value)
                 state = row.states->items[s].text;
         }
-        return state ? tr8(state) : FirstText;
+        text = state ? tr8(state) : FirstText;
+        break;
     }
     default: // a label of the page's own
-        return QString();
+        return;
     }
+    static_cast<QLabel *>(widget)->setText(text);
 }

@@ -43,10 +43,6 @@ public:
     // A value outside 0-100 (or -1: none) leaves the bar as it was.
     static void setBar(QProgressBar *bar, qint64 value);
 
-    // The text of a row's field in a record; null for the kinds that show no
-    // text (bars, LEDs, the page's own labels).
-    static QString fieldText(const TRepRow &row, const uchar *record);
-
 protected:
     WDevReportBase(QWidget *parent, int level);
 
@@ -63,10 +59,11 @@ protected:
     // Shows the fields of one record: every row of the source that names a
     // field.
     void showRows(const uchar *record, int source = 0);
+    // Shows one row's field of a record in its widget.
+    void showRow(const TRepRow &row, QWidget *widget, const uchar *record);
 
 private:
     QWidget *makeValue(const TRepRow &row, QWidget *group, const QList<double> &fractions);
-    void showRow(const TRepRow &row, QWidget *widget, const uchar *record);
 
     int level;
     QVector<TRepRow> rows;

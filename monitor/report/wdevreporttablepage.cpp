@@ -19,6 +19,14 @@ void WDevReportTablePage::buildTable(const QList<double> &fractions, const TRepR
 {
     group = addGroup(fractions);
     grid = qobject_cast<QGridLayout *>(group->layout());
+    // The fractions share the table's width as stretch factors rather than
+    // as minimum widths: a column whose text needs more than its share in
+    // the desktop's font takes it from the others' spare room, and no cell
+    // is cut.
+    for (int c = 0; c < fractions.size(); ++c) {
+        grid->setColumnMinimumWidth(c, 0);
+        grid->setColumnStretch(c, qRound(fractions.at(c) * 1000));
+    }
     for (int c = 0; c < count; ++c) {
         columns.append(table[c]);
         auto *header = new QLabel(table[c].text ? tr8(table[c].text) : QString(), group);
@@ -88,7 +96,7 @@ void WDevReportTablePage::showEntries(const uchar *entries, int used, int stride
         const TRowLabels labels = showRow(n);
         for (int c = 0; c < labels.size(); ++c) {
             if (columns.at(c).hasField())
-                labels.at(c)->setText(fieldText(columns.at(c), entries + n * stride));
+                WDevReportBase::showRow(columns.at(c), labels.at(c), entries + n * stride);
         }
     }
     for (int n = used; n < rows.size(); ++n)

@@ -177,6 +177,7 @@ private slots:
     void tablesFollowTheirRecords();
     void arpFields();
     void dnsFields();
+    void noTextIsCut();
 
 private:
     QWidget *parent = nullptr;
@@ -462,6 +463,55 @@ void TstReportNetPages::dnsFields()
     r.replace(0, 4, QByteArray::fromHex("0A01A8C0"));
     page.setData(bytes(r));
     QCOMPARE(reportText(&page, server), QString("192.168.1.10"));
+}
+
+// Every caption and value of every page is as wide as its text needs, with
+// records of long values and full tables, in the desktop's usual font (the
+// offscreen platform's own is larger).
+void TstReportNetPages::noTextIsCut()
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    QList<WDevReportPage *> pages;
+    for (const CounterPage &c : counterTable())
+        pages << c.make(parent);
+    pages << new WDevReportNetDhcp(parent, 1) << new WDevReportNetArp(parent, 1)
+          << new WDevReportNetDns(parent, 1);
+    QByteArray record = arpRecord(24, 255);
+    for (int i = 0; i < 24; ++i)
+        putLe(record, 12 * i, 0xFFFFFFFFu - quint32(i));
+    QByteArray dns = dnsRecord(12, 99);
+    for (int i = 0; i < 12; ++i) {
+        putLe(dns, 12 + 28 * i, ip(192, 168, 100, 200));
+        putLe(dns, 12 + 28 * i + 4, 86400);
+        putLe(dns, 12 + 28 * i + 8, 0xFFFF, 2);
+        dns.replace(12 + 28 * i + 10, 16, "radio-gateway-01");
+    }
+    QByteArray counters(44, '\xFF');
+    counters[40] = 3; // "Renewing"
+    putLe(counters, 20, 86400);
+    putLe(counters, 24, 86400);
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent));
+    for (WDevReportPage *page : pages) {
+        const QByteArray &data = page->objectName() == "ARP" ? record
+            : page->objectName() == "DNS"                    ? dns
+                                                             : counters;
+        page->setData(bytes(data));
+        page->show();
+        page->layout()->activate();
+        for (QGridLayout *grid : grids(page))
+            grid->activate();
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (!label->isVisibleTo(page))
+                continue;
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(page->objectName() + ": " + shown(label) + QString(" %1 < %2").arg(label->width()).arg(label->sizeHint().width())));
+        }
+        page->hide();
+    }
+    qDeleteAll(pages);
+    QApplication::setFont(before);
 }
 
 QTEST_MAIN(TstReportNetPages)

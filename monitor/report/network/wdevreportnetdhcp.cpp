@@ -10,7 +10,6 @@ const TRepState StateItems[] = {
 const TRepStates States = {StateItems, 5, "-"};
 
 const double Columns[] = {0.7, 0.3};
-const double LedCell = 18;
 
 // "Cостояние" and "Tаймер" begin with a Latin letter.
 const TRepRow Rows[] = {
@@ -24,9 +23,11 @@ const TRepRow Rows[] = {
     repPair("Время/таймер аренды адреса, сек.:", 20, 24),
     repField("Таймер продления аренды, сек.:", TRepKind::Number, 28),
     repField("T" "аймер повторения аренды, сек.:", TRepKind::Number, 32),
-    // Channel bits 0-7: the radio channels; 8-11: the service channels.
-    repLeds("DHCP IP Радио:", 8, 36, 0).cellWidth(LedCell).numbered(),
-    repLeds("DHCP IP Сервис:", 4, 36, 8).cellWidth(LedCell).numbered(),
+    // Channel bits 0-7: the radio channels; 8-11: the service channels. The
+    // LEDs take the value column's width: eight cells of 18 pixels would
+    // squeeze the captions and cut the longest of them.
+    repLeds("DHCP IP Радио:", 8, 36, 0).numbered(),
+    repLeds("DHCP IP Сервис:", 4, 36, 8).numbered(),
 };
 
 } // namespace
