@@ -13,6 +13,7 @@
 #include "px920.h"
 
 #include "monitor/report/general/wdevreportgeneral.h"
+#include "monitor/report/network/wdevreportnet.h"
 #include "monitor/scope/wdevoscilloscope.h"
 #include "pages/network/wdevnetarp.h"
 #include "pages/network/wdevnetdhcp.h"
@@ -91,6 +92,9 @@ void PX920::addPageRows()
     });
     pageRows.insert(PageOscilloscope, [this](int id, int) -> WWinSub * {
         return new WDevOscilloscope(this, id, link);
+    });
+    pageRows.insert(PageReportNet, [this](int id, int) -> WWinSub * {
+        return new WDevReportNet(this, id, link, level);
     });
     pageRows.insert(PageInfo, [this](int id, int) -> WWinSub * { return new WInfo(this, id); });
 }

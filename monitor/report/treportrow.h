@@ -44,6 +44,8 @@ enum class TRepKind : quint8 {
     TimerMs, // 31.25 ms ticks as milliseconds, two decimals
     TimerSec, // 31.25 ms ticks as seconds, four decimals
     State, // the text of the value in `states`
+    Pair, // unsigned decimal of `at`, "/" and of `arg` (both `width` bytes)
+    Latin1, // a name of `width` bytes, one Latin-1 character each, ending at a NUL
 };
 
 enum : quint16 {
@@ -190,6 +192,14 @@ constexpr TRepRow repState(const char *caption, quint16 at, const TRepStates *st
 {
     TRepRow r = repField(caption, TRepKind::State, at, width);
     r.states = states;
+    return r;
+}
+
+// Two counters shown as "first/second".
+constexpr TRepRow repPair(const char *caption, quint16 at, quint16 secondAt, quint8 width = 4)
+{
+    TRepRow r = repField(caption, TRepKind::Pair, at, width);
+    r.arg = secondAt;
     return r;
 }
 

@@ -77,6 +77,14 @@ QString TReportText::timerSec(quint32 ticks)
     return QString::number(double(ticks) * 31.25 / 1000.0, 'f', 4);
 }
 
+QString TReportText::latin1(const uchar *bytes, int size)
+{
+    int n = 0;
+    while (n < size && bytes[n] != 0)
+        ++n;
+    return QString::fromLatin1(reinterpret_cast<const char *>(bytes), n);
+}
+
 qint64 TReportText::percent(quint64 used, quint64 size)
 {
     if (size == 0)

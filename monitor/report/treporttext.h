@@ -23,6 +23,8 @@ struct TReportText
     static QString temperature(qint32 value); // signed 8.8 fixed point, two decimals
     static QString timerMs(quint32 ticks); // 31.25 ms ticks as milliseconds, two decimals
     static QString timerSec(quint32 ticks); // 31.25 ms ticks as seconds, four decimals
+    // A name of at most `size` bytes, one Latin-1 character each, ending at the first NUL.
+    static QString latin1(const uchar *bytes, int size);
 
     // used x 100 / size, truncated, in 64 bits: a 32-bit product wraps to a
     // plausible value. -1 for a size of 0 (no percentage).

@@ -49,8 +49,8 @@ int fieldWidth(const TRepRow &row)
 int fieldEnd(const TRepRow &row)
 {
     const int end = row.at + fieldWidth(row);
-    // The second field: the port of an address, the size of a bar.
-    if (row.kind == TRepKind::IpPort || row.kind == TRepKind::Bar)
+    // The second field: the port of an address, the size of a bar, a pair.
+    if (row.kind == TRepKind::IpPort || row.kind == TRepKind::Bar || row.kind == TRepKind::Pair)
         return qMax(end, row.arg + row.width);
     return end;
 }
@@ -279,8 +279,15 @@ void WDevReportBase::showRow(const TRepRow &row, QWidget *widget, const uchar *r
     case TRepKind::IpPort:
         text = TReportText::ipv4Port(value, TReportText::word(record, row.arg, row.width, be));
         break;
+    case TRepKind::Pair:
+        text = TReportText::number(value) + QLatin1Char('/')
+            + TReportText::number(TReportText::word(record, row.arg, row.width, be));
+        break;
     case TRepKind::Mac:
         text = TReportText::mac(record + row.at);
+        break;
+    case TRepKind::Latin1:
+        text = TReportText::latin1(record + row.at, row.width);
         break;
     case TRepKind::Fixed16:
         text = TReportText::fixed16(value);

@@ -59,10 +59,11 @@ protected:
     // Shows the fields of one record: every row of the source that names a
     // field.
     void showRows(const uchar *record, int source = 0);
+    // Shows one row's field of a record in its widget.
+    void showRow(const TRepRow &row, QWidget *widget, const uchar *record);
 
 private:
     QWidget *makeValue(const TRepRow &row, QWidget *group, const QList<double> &fractions);
-    void showRow(const TRepRow &row, QWidget *widget, const uchar *record);
 
     int level;
     QVector<TRepRow> rows;

@@ -9,7 +9,10 @@ WDevReportPage::WDevReportPage(QWidget *parent, int level)
 {
 }
 
-void WDevReportPage::setData(const uchar *) { }
+void WDevReportPage::setData(const uchar *record)
+{
+    showRows(record);
+}
 
 QString WDevReportPage::voltText(quint16 value)
 {

@@ -13,6 +13,8 @@ public:
     WDevReportPage(QWidget *parent, int level);
 
     // Shows one record; the pointer is the window's copy of its data bytes.
+    // The base shows the rows of the table: a page made of table rows alone
+    // needs no code of its own.
     virtual void setData(const uchar *record);
 
     static QString voltText(quint16 value); // 4.12 fixed point, four decimals

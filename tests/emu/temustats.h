@@ -44,6 +44,10 @@ public:
         quint32 step;
     };
 
+    // Content a field table cannot hold (tables that grow and shrink),
+    // written after the fields; reads counts every read of the instance.
+    typedef void (*Fill)(uchar *record, int length, quint32 reads);
+
     struct Record
     {
         const char *name;
@@ -54,6 +58,7 @@ public:
         bool bigEndian; // the DSP sends its words big-endian
         const Field *fields;
         int count;
+        Fill fill = nullptr;
     };
 
 private:

@@ -34,6 +34,8 @@ private slots:
     void loadsMoveFromReadToRead();
     void deviceResetClearsCountersAndUptime();
     void setReplyStillWins();
+    void networkRecords();
+    void networkTablesGrowAndShrink();
 };
 
 void TstEmuStats::recordsHaveTheirLengthsAndByteOrders()
@@ -120,6 +122,60 @@ void TstEmuStats::setReplyStillWins()
     QCOMPARE(ask(m, 0, 5).data, QByteArray(19, '\x11'));
     m.setReply(0, 5, QByteArray());
     QCOMPARE(ask(m, 0, 5).rds, quint16(20));
+}
+
+void TstEmuStats::networkRecords()
+{
+    TEmuModel m;
+    const QList<QPair<int, int>> lengths = {{1, 32}, {3, 28},  {5, 288},  {7, 24},
+                                            {9, 24}, {11, 24}, {13, 44}, {15, 348}};
+    for (const auto &l : lengths) {
+        const EmuPacket::Reply r = ask(m, 3, quint8(l.first));
+        QCOMPARE(r.rds, quint16(l.second));
+        QCOMPARE(r.data.size(), l.second);
+        // Each has its reset, read Op less 1.
+        QVERIFY(ask(m, 3, quint8(l.first - 1)).ok);
+    }
+    // Counters fall on their own reset only.
+    const quint32 udp = le(ask(m, 3, 9).data, 0);
+    const quint32 tcp = le(ask(m, 3, 11).data, 0);
+    ask(m, 3, 8);
+    QCOMPARE(le(ask(m, 3, 9).data, 0), udp);
+    QVERIFY(le(ask(m, 3, 11).data, 0) > tcp);
+    // The DHCP client is bound to 192.168.1.10 (bytes 0A 01 A8 C0).
+    const QByteArray dhcp = ask(m, 3, 13).data;
+    QCOMPARE(dhcp.left(4), QByteArray::fromHex("0A01A8C0"));
+    QCOMPARE(quint8(dhcp.at(40)), quint8(2));
+}
+
+void TstEmuStats::networkTablesGrowAndShrink()
+{
+    TEmuModel m;
+    QSet<int> arpSizes;
+    QSet<int> dnsSizes;
+    bool sixteen = false;
+    for (int read = 0; read < 30; ++read) {
+        const QByteArray arp = ask(m, 3, 5).data;
+        int used = 0;
+        while (used < 24 && le(arp, 12 * used) != 0)
+            ++used;
+        arpSizes << used;
+        // Nothing is left behind the end of the table.
+        QCOMPARE(arp.mid(12 * used), QByteArray(288 - 12 * used, '\0'));
+
+        const QByteArray dns = ask(m, 3, 15).data;
+        const int names = quint8(dns.at(8));
+        QVERIFY(names <= 12);
+        dnsSizes << names;
+        for (int i = 0; i < names; ++i) {
+            const QByteArray name = dns.mid(12 + 28 * i + 10, 16);
+            QVERIFY(name.at(0) != 0);
+            sixteen = sixteen || !name.contains('\0');
+        }
+    }
+    QVERIFY(arpSizes.contains(0) && arpSizes.contains(24) && arpSizes.size() > 5);
+    QVERIFY(dnsSizes.contains(0) && dnsSizes.contains(12) && dnsSizes.size() > 5);
+    QVERIFY(sixteen);
 }
 
 QTEST_GUILESS_MAIN(TstEmuStats)

@@ -108,6 +108,36 @@ inline QStringList reportRows(QWidget *page)
     return out;
 }
 
+// The rows of the table whose header row holds `header`, top to bottom, each
+// the texts of its cells left to right; a cell whose label is hidden reads
+// "<hidden>", a grid row without cells is an empty row (trailing ones left
+// out). Empty when no table has the header.
+inline QList<QStringList> reportTable(QWidget *page, const QString &header)
+{
+    QList<QStringList> out;
+    for (QGridLayout *grid : grids(page)) {
+        bool found = false;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            found = found || cellText(grid, 0, c) == header;
+        if (!found)
+            continue;
+        for (int r = 1; r < grid->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                QLayoutItem *item = grid->itemAtPosition(r, c);
+                auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+                if (label)
+                    cells << (label->isVisibleTo(page) ? shown(label) : QStringLiteral("<hidden>"));
+            }
+            out << cells;
+        }
+        while (!out.isEmpty() && out.last().isEmpty())
+            out.removeLast();
+        return out;
+    }
+    return out;
+}
+
 } // namespace ReportProbe
 
 #endif // REPORTPROBE_H
