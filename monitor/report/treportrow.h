@@ -31,6 +31,7 @@ enum class TRepKind : quint8 {
     Label, // a value label, "-" until the page sets it
     Bar, // a progress bar: used at `at`, size at `arg`; 0 for a size of 0
     Leds, // `count` LEDs from the bits `arg`... of the word at `at`
+    BitLeds, // one LED per entry of `bits`, each from a bit of a byte of its own
     // value labels filled from the record
     Number, // unsigned decimal
     Hex, // "0x" and lower-case hexadecimal
@@ -56,6 +57,14 @@ enum TRepFlag : quint8 {
     RepLevel12 = 0x01, // placed only at service level 12 (the widget exists and is written)
     RepBigEndian = 0x02, // the field's words are big-endian
     RepNumbered = 0x04, // LEDs numbered 1..count
+    RepSpan = 0x08, // the value spans the group's value columns
+};
+
+// One LED of a BitLeds row: bit `bit` of the byte at `at`.
+struct TRepBit
+{
+    quint16 at;
+    quint8 bit;
 };
 
 struct TRepState
@@ -88,6 +97,7 @@ struct TRepRow
     double cell = 0; // LED cell width; 0: the value columns' width less 2, / 8
     const double *fractions = nullptr; // group: column fractions of the page width
     const TRepStates *states = nullptr;
+    const TRepBit *bits = nullptr; // BitLeds: `count` entries
 
     constexpr TRepRow withKey(int k) const
     {
@@ -116,6 +126,7 @@ struct TRepRow
     constexpr TRepRow level12() const { return flagged(RepLevel12); }
     constexpr TRepRow bigEndian() const { return flagged(RepBigEndian); }
     constexpr TRepRow numbered() const { return flagged(RepNumbered); }
+    constexpr TRepRow spanning() const { return flagged(RepSpan); }
 
     constexpr bool hasField() const { return at != RepNoField; }
 
@@ -219,6 +230,16 @@ constexpr TRepRow repLeds(const char *caption, quint8 count, quint16 at = RepNoF
     TRepRow r = repField(caption, TRepKind::Leds, at, width);
     r.count = count;
     r.arg = firstBit;
+    return r;
+}
+
+// LEDs whose bits lie in different bytes: LED i from bits[i].
+template<int N>
+constexpr TRepRow repBitLeds(const char *caption, const TRepBit (&bits)[N])
+{
+    TRepRow r = repField(caption, TRepKind::BitLeds, bits[0].at, 1);
+    r.bits = bits;
+    r.count = quint8(N);
     return r;
 }
 

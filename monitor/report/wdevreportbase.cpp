@@ -48,6 +48,12 @@ int fieldWidth(const TRepRow &row)
 
 int fieldEnd(const TRepRow &row)
 {
+    if (row.kind == TRepKind::BitLeds) {
+        int last = 0;
+        for (int i = 0; i < row.count; ++i)
+            last = qMax(last, int(row.bits[i].at));
+        return last + 1;
+    }
     const int end = row.at + fieldWidth(row);
     // The second field: the port of an address, the size of a bar, a pair.
     if (row.kind == TRepKind::IpPort || row.kind == TRepKind::Bar || row.kind == TRepKind::Pair)
@@ -80,6 +86,25 @@ void WDevReportBase::addCell(QWidget *group, int column, QWidget *widget, Qt::Al
     auto *grid = qobject_cast<QGridLayout *>(group ? group->layout() : nullptr);
     if (grid && column == 0 && grid->indexOf(widget) >= 0)
         grid->setRowMinimumHeight(grid->rowCount() - 1, 20);
+}
+
+void WDevReportBase::addPairRow(QWidget *group, const QString &text, QWidget *first,
+                                QWidget *second)
+{
+    auto *grid = qobject_cast<QGridLayout *>(group ? group->layout() : nullptr);
+    if (!grid)
+        return;
+    const int row = grid->count() == 0 ? 0 : grid->rowCount();
+    grid->addWidget(new QLabel(text, group), row, 0, Qt::AlignLeft);
+    if (first && second) {
+        grid->addWidget(first, row, 1, Qt::AlignLeft);
+        grid->addWidget(second, row, 2, Qt::AlignLeft);
+    } else if (first || second) {
+        // One value takes every value column.
+        grid->addWidget(first ? first : second, row, 1, 1, qMax(1, grid->columnCount() - 1),
+                        Qt::AlignLeft);
+    }
+    grid->setRowMinimumHeight(row, 20);
 }
 
 void WDevReportBase::addTitle(QWidget *group, const QString &text)
@@ -160,9 +185,12 @@ void WDevReportBase::buildForm(const TRepRow *table, int count)
     QList<double> fractions;
     const bool level12 = level == 12;
     // A group goes onto the page when what follows it in the table does.
-    const auto closeGroup = [this, &group] {
-        if (group)
+    QList<QWidget *> groups;
+    const auto closeGroup = [this, &group, &groups] {
+        if (group) {
             addWidget(group);
+            groups << group;
+        }
         group = nullptr;
     };
     for (int i = 0; i < count; ++i) {
@@ -206,7 +234,10 @@ void WDevReportBase::buildForm(const TRepRow *table, int count)
             continue;
         }
         if (row.column == 0) {
-            addRow(group, text, value);
+            if (row.flags & RepSpan)
+                addPairRow(group, text, value, nullptr);
+            else
+                addRow(group, text, value);
             continue;
         }
         if (!text.isEmpty())
@@ -215,6 +246,37 @@ void WDevReportBase::buildForm(const TRepRow *table, int count)
             addCell(group, row.column + 1, value, Qt::AlignLeft);
     }
     closeGroup();
+    fitToContents(groups);
+}
+
+void WDevReportBase::fitToContents(const QList<QWidget *> &groups)
+{
+    // The column fractions leave the captions (and values) too little room
+    // where the desktop's font is wider than the layout was made for: rather
+    // than cut them, the groups and the page grow to the width they need.
+    bool cut = false;
+    int needed = width();
+    for (QWidget *group : groups) {
+        auto *grid = qobject_cast<QGridLayout *>(group->layout());
+        if (!grid)
+            continue;
+        needed = qMax(needed, grid->minimumSize().width());
+        // What the widgets need, without the columns' fractions.
+        QList<int> minimums;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            minimums << grid->columnMinimumWidth(c);
+            grid->setColumnMinimumWidth(c, 0);
+        }
+        cut = cut || grid->minimumSize().width() > width();
+        for (int c = 0; c < minimums.size(); ++c)
+            grid->setColumnMinimumWidth(c, minimums.at(c));
+    }
+    if (!cut)
+        return;
+    for (QWidget *group : groups)
+        group->setFixedWidth(needed);
+    setMinimumWidth(needed);
+    setMaximumWidth(needed);
 }
 
 QWidget *WDevReportBase::makeValue(const TRepRow &row, QWidget *group,
@@ -227,13 +289,35 @@ QWidget *WDevReportBase::makeValue(const TRepRow &row, QWidget *group,
         initBar(bar, width);
         return bar;
     }
-    case TRepKind::Leds: {
+    case TRepKind::Leds:
+    case TRepKind::BitLeds: {
         const double cell = row.cell > 0 ? row.cell : width / 8;
         auto *leds = new WGraphicsLed(group, cell, LedHeight, row.count, row.flags & RepNumbered);
         return leds;
     }
-    default:
-        return new QLabel(FirstText, group);
+    default: {
+        auto *label = new QLabel(group);
+        // As wide as the widest text the field can show, so that a value
+        // arriving later never squeezes the captions.
+        if (row.hasField()) {
+            int widest = 0;
+            if (row.kind == TRepKind::State) {
+                for (int s = 0; row.states && s <= row.states->count; ++s) {
+                    const char *text
+                        = s < row.states->count ? row.states->items[s].text : row.states->other;
+                    label->setText(text ? tr8(text) : FirstText);
+                    widest = qMax(widest, label->sizeHint().width());
+                }
+            } else {
+                const QByteArray ones(fieldEnd(row), '\xff');
+                showRow(row, label, reinterpret_cast<const uchar *>(ones.constData()));
+                widest = label->sizeHint().width();
+            }
+            label->setMinimumWidth(widest);
+        }
+        label->setText(FirstText);
+        return label;
+    }
     }
 }
 
@@ -250,6 +334,12 @@ void WDevReportBase::showRows(const uchar *record, int source)
 
 void WDevReportBase::showRow(const TRepRow &row, QWidget *widget, const uchar *record)
 {
+    if (row.kind == TRepKind::BitLeds) {
+        auto *leds = static_cast<WGraphicsLed *>(widget);
+        for (int n = 0; n < row.count; ++n)
+            leds->setLed(uchar(n), (record[row.bits[n].at] >> row.bits[n].bit) & 1u);
+        return;
+    }
     const bool be = row.flags & RepBigEndian;
     const quint32 value = TReportText::word(record, row.at, fieldWidth(row), be);
     if (row.kind == TRepKind::Bar) {

@@ -25,6 +25,9 @@ public:
     QWidget *addGroup(const QList<double> &fractions);
     void addRow(QWidget *group, const QString &text, QWidget *widget);
     void addCell(QWidget *group, int column, QWidget *widget, Qt::Alignment alignment);
+    // A row of a three-column group: the caption in column 0, the two values
+    // in columns 1 and 2, or one value across both.
+    void addPairRow(QWidget *group, const QString &text, QWidget *first, QWidget *second);
     void addTitle(QWidget *group, const QString &text);
     static void initBar(QProgressBar *bar, double width);
     void addHeader(const QString &text);
@@ -63,6 +66,7 @@ protected:
     void showRow(const TRepRow &row, QWidget *widget, const uchar *record);
 
 private:
+    void fitToContents(const QList<QWidget *> &groups);
     QWidget *makeValue(const TRepRow &row, QWidget *group, const QList<double> &fractions);
 
     int level;

@@ -225,6 +225,13 @@ void WDevReportWin::addPage(quint32 key, QWidget *page, int position)
         return;
     pages.insert(key, page);
     tabs->insertTab(position, page, page->objectName());
+    // A page that grew to fit its captions in a wide desktop font widens the
+    // window: it is never narrower than its widest page.
+    if (page->minimumWidth() > tabs->minimumWidth()) {
+        tabs->setMinimumWidth(page->minimumWidth());
+        setMinimumWidth(qMax(minimumWidth(), minimumSizeHint().width()));
+        resize(size().expandedTo(minimumSize()));
+    }
 }
 
 void WDevReportWin::clearPages()

@@ -11,12 +11,17 @@
 
 #include "monitor/report/wgraphicsled.h"
 
+#include <QGraphicsEllipseItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QLabel>
 #include <QList>
 #include <QProgressBar>
 #include <QTextDocumentFragment>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace ReportProbe {
 
@@ -46,10 +51,12 @@ inline QList<QGridLayout *> grids(QWidget *page)
     return out;
 }
 
-// The widget right of the caption, in the section under `under` (any
-// section when empty).
-inline QWidget *valueFor(QWidget *page, const QString &caption, const QString &under = QString())
+// The widgets right of the caption in its row (a widget across two columns
+// once), in the section under `under` (any section when empty).
+inline QList<QWidget *> valuesFor(QWidget *page, const QString &caption,
+                                  const QString &under = QString())
 {
+    QList<QWidget *> out;
     bool inSection = under.isEmpty();
     for (QGridLayout *grid : grids(page)) {
         for (int r = 0; r < grid->rowCount(); ++r) {
@@ -60,10 +67,32 @@ inline QWidget *valueFor(QWidget *page, const QString &caption, const QString &u
             for (int c = 0; inSection && c + 1 < grid->columnCount(); ++c) {
                 if (cellText(grid, r, c) != caption)
                     continue;
-                QLayoutItem *item = grid->itemAtPosition(r, c + 1);
-                return item ? item->widget() : nullptr;
+                for (int v = c + 1; v < grid->columnCount(); ++v) {
+                    QLayoutItem *item = grid->itemAtPosition(r, v);
+                    if (item && item->widget() && !out.contains(item->widget()))
+                        out << item->widget();
+                }
+                return out;
             }
         }
+    }
+    return out;
+}
+
+// The widget right of the caption.
+inline QWidget *valueFor(QWidget *page, const QString &caption, const QString &under = QString())
+{
+    const QList<QWidget *> values = valuesFor(page, caption, under);
+    return values.isEmpty() ? nullptr : values.first();
+}
+
+// The first value of the row of a type (the label beside an LED, say).
+template<class T>
+T *firstValue(QWidget *page, const QString &caption, const QString &under)
+{
+    for (QWidget *w : valuesFor(page, caption, under)) {
+        if (auto *value = dynamic_cast<T *>(w))
+            return value;
     }
     return nullptr;
 }
@@ -71,14 +100,14 @@ inline QWidget *valueFor(QWidget *page, const QString &caption, const QString &u
 // The text of a value label; a null string when there is no such row.
 inline QString reportText(QWidget *page, const QString &caption, const QString &under = QString())
 {
-    auto *label = qobject_cast<QLabel *>(valueFor(page, caption, under));
+    auto *label = firstValue<QLabel>(page, caption, under);
     return label ? label->text() : QString();
 }
 
 // A bar's value; -1 when there is no such row.
 inline int reportBar(QWidget *page, const QString &caption, const QString &under = QString())
 {
-    auto *bar = qobject_cast<QProgressBar *>(valueFor(page, caption, under));
+    auto *bar = firstValue<QProgressBar>(page, caption, under);
     return bar ? bar->value() : -1;
 }
 
@@ -87,9 +116,39 @@ inline QList<bool> reportLeds(QWidget *page, const QString &caption,
                               const QString &under = QString())
 {
     QList<bool> out;
-    if (auto *leds = dynamic_cast<WGraphicsLed *>(valueFor(page, caption, under))) {
+    if (auto *leds = firstValue<WGraphicsLed>(page, caption, under)) {
         for (int i = 0; i < leds->count(); ++i)
             out << leds->isOn(uchar(i));
+    }
+    return out;
+}
+
+// The texts drawn over each LED of a row (numbers, pin labels), joined by a
+// blank where there are several; empty when there is no such row.
+inline QStringList reportLedLabels(QWidget *page, const QString &caption,
+                                   const QString &under = QString())
+{
+    QStringList out;
+    auto *leds = firstValue<WGraphicsLed>(page, caption, under);
+    if (!leds)
+        return out;
+    QList<QRectF> circles;
+    QList<QGraphicsSimpleTextItem *> texts;
+    for (QGraphicsItem *item : leds->scene()->items(Qt::AscendingOrder)) {
+        if (auto *circle = dynamic_cast<QGraphicsEllipseItem *>(item))
+            circles << circle->mapRectToScene(circle->rect());
+        else if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item))
+            texts << text;
+    }
+    std::sort(circles.begin(), circles.end(),
+              [](const QRectF &a, const QRectF &b) { return a.left() < b.left(); });
+    for (const QRectF &circle : circles) {
+        QStringList over;
+        for (QGraphicsSimpleTextItem *text : texts) {
+            if (circle.contains(text->sceneBoundingRect().center().x(), circle.center().y()))
+                over << text->text();
+        }
+        out << over.join(QLatin1Char(' '));
     }
     return out;
 }

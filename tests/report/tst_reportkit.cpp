@@ -62,6 +62,15 @@ const TRepRow Rows[] = {
     repField(nullptr, TRepKind::Number, 88).inColumn(1),
 };
 
+// LEDs from bits of two bytes, and rows across the value columns.
+const TRepBit SpreadBits[] = {{3, 7}, {1, 0}, {3, 1}};
+const TRepRow SpreadRows[] = {
+    repGroup(Cols3),
+    repBitLeds("spread:", SpreadBits),
+    repBar("spanning bar:", 4, 6, 2).spanning(),
+    repLabel("a caption for a narrow font only:"),
+};
+
 class KitPage : public WDevReportPage
 {
 public:
@@ -103,6 +112,8 @@ private slots:
     void rowOperations();
     void pageSizes();
     void ledRow();
+    void bitLedsAndSpans();
+    void captionsAreNotCut();
 
 private:
     QWidget *parent = nullptr;
@@ -400,6 +411,75 @@ void TstReportKit::ledRow()
     QCOMPARE(row.scene()->items().size(), items + 2);
     // An LED that is off has the background's brush.
     QCOMPARE(row.scene()->backgroundBrush(), parent->palette().brush(QPalette::Window));
+}
+
+namespace {
+class SpreadPage : public WDevReportPage
+{
+public:
+    SpreadPage(QWidget *parent)
+        : WDevReportPage(parent, 1)
+    {
+        buildForm(SpreadRows);
+    }
+    void setData(const uchar *record) override { showRows(record); }
+};
+} // namespace
+
+void TstReportKit::bitLedsAndSpans()
+{
+    SpreadPage page(parent);
+    QCOMPARE(page.fieldExtent(), 8);
+    const QList<QPair<QByteArray, QList<bool>>> cases = {
+        {hex("0001000000000000"), {false, true, false}},
+        {hex("00fe008000000000"), {true, false, false}},
+        {hex("0000000200000000"), {false, false, true}},
+        {hex("00fe7f7d00000000"), {false, false, false}},
+    };
+    for (const auto &c : cases) {
+        page.setData(reinterpret_cast<const uchar *>(c.first.constData()));
+        QCOMPARE(reportLeds(&page, "spread:"), c.second);
+    }
+
+    QGridLayout *grid = grids(&page).first();
+    int row, column, rows, columns;
+    grid->getItemPosition(grid->indexOf(grid->itemAtPosition(1, 1)->widget()), &row, &column, &rows,
+                          &columns);
+    QCOMPARE(columns, 2);
+    QCOMPARE(grid->itemAtPosition(0, 2), nullptr);
+
+    // Two values take a column each.
+    QWidget *group = page.addGroup({0.5, 0.25, 0.25});
+    auto *first = new QLabel("1", group);
+    auto *second = new QLabel("2", group);
+    page.addPairRow(group, "pair:", first, second);
+    auto *pairs = qobject_cast<QGridLayout *>(group->layout());
+    QCOMPARE(cellText(pairs, 0, 0), QString("pair:"));
+    QCOMPARE(pairs->itemAtPosition(0, 1)->widget(), first);
+    QCOMPARE(pairs->itemAtPosition(0, 2)->widget(), second);
+    QCOMPARE(pairs->rowMinimumHeight(0), 20);
+}
+
+void TstReportKit::captionsAreNotCut()
+{
+    for (int size : {6, 24}) {
+        QFont font = parent->font();
+        font.setPointSize(size);
+        parent->setFont(font);
+        SpreadPage page(parent);
+        QLabel *caption = nullptr;
+        for (QLabel *label : page.findChildren<QLabel *>()) {
+            if (label->text().startsWith("a caption"))
+                caption = label;
+        }
+        QVERIFY(caption);
+        // A narrow font keeps the page's width; a wide one widens the page.
+        QCOMPARE(page.width() > 380, size == 24);
+        parent->show();
+        QCoreApplication::processEvents();
+        QVERIFY(caption->width() >= caption->sizeHint().width());
+        parent->hide();
+    }
 }
 
 QTEST_MAIN(TstReportKit)

@@ -1,10 +1,11 @@
 // The statistics window helper's hooks as the later windows use them: replies
-// taken while stopped, records after a leading byte, the short chunk, and
-// pages inserted at their tab positions.
+// taken while stopped, records after a leading byte, the short chunk, pages
+// inserted at their tab positions, and a page wider than its tabs.
 
 #include "link/tdevlink.h"
 #include "link/tfifobytearray.h"
 #include "link/tstsrec.h"
+#include "monitor/report/port/wdevreportportsm.h"
 #include "monitor/report/wdevreportwin.h"
 
 #include <QPointer>
@@ -72,6 +73,7 @@ class TstReportWin : public QObject
 private slots:
     void repliesWhileStopped();
     void pagesAtTheirPositions();
+    void widePageWidensTheWindow();
 };
 
 void TstReportWin::repliesWhileStopped()
@@ -126,6 +128,31 @@ void TstReportWin::pagesAtTheirPositions()
     QCOMPARE(tabs->count(), 0);
     QVERIFY(!lcp && !audio && !tcp);
     QVERIFY(!w.pageFor(1));
+}
+
+void TstReportWin::widePageWidensTheWindow()
+{
+    TDevLink link(nullptr, 1);
+    ChannelLikeWin w(&link, true);
+    w.show();
+    QCoreApplication::processEvents();
+    auto *tabs = w.findChild<QTabWidget *>();
+    const int windowWidth = w.minimumWidth();
+    // Captions in a font far wider than the page's fractions allow for.
+    QFont wide = tabs->font();
+    wide.setPointSize(20);
+    tabs->setFont(wide);
+    auto *page = new WDevReportPortSm(tabs, 1);
+    QVERIFY(page->minimumWidth() > tabs->contentsRect().width());
+    w.addPage(1, page);
+    QCoreApplication::processEvents();
+    QVERIFY(w.minimumWidth() > windowWidth);
+    // At its smallest the window shows the whole page.
+    w.resize(w.minimumSize());
+    QCoreApplication::processEvents();
+    QCOMPARE(w.size(), w.minimumSize());
+    QVERIFY(tabs->contentsRect().width() >= page->width());
+    QVERIFY(w.rect().contains(QRect(page->mapTo(&w, QPoint(0, 0)), page->size())));
 }
 
 QTEST_MAIN(TstReportWin)
