@@ -12,6 +12,7 @@
 
 #include "px920.h"
 
+#include "monitor/trace/wdevtrace.h"
 #include "pages/network/wdevnetarp.h"
 #include "pages/network/wdevnetdhcp.h"
 #include "pages/network/wdevnetmux.h"
@@ -85,4 +86,6 @@ void PX920::addPageRows()
         return new WDevUser(this, id, section(TConfigImage::OffUsers), level);
     });
     pageRows.insert(PageInfo, [this](int id, int) -> WWinSub * { return new WInfo(this, id); });
+    pageRows.insert(PageTrace,
+                    [this](int id, int) -> WWinSub * { return new WDevTrace(this, id, link); });
 }
