@@ -15,9 +15,11 @@ enum TTraceSource : int {
 };
 
 enum : int {
-    // Lines the trace display keeps, the newest; the files keep everything.
+    // What the trace display keeps of the newest lines: at most this many
+    // lines, and no more characters than this (a full frame makes a line of
+    // some 9,000). The files keep everything.
     TraceDisplayLines = 1000,
-    TraceFrameMax = 1527, // the worker's poll asks for 1528 bytes of record
+    TraceDisplayChars = 300000,
     PcapHeaderSize = 24,
     PcapRecordSize = 16,
 };

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -29,8 +30,9 @@ const quint16 PktTrace = 9;
 const quint8 TrcOpMask = 0;
 const quint8 TrcOpBit = 1;
 
-// The display is brought up to date at most this often.
-const int TraceShowMs = 100;
+// The display is brought up to date at most this often: each update costs
+// the layout of what is seen.
+const int TraceShowMs = 250;
 
 const int ButtonWidth = 75;
 const int ButtonHeight = 23;
@@ -249,6 +251,7 @@ void WDevTrace::slReset()
 {
     showTimer->stop();
     pending.clear();
+    pendingChars = 0;
     display->clear();
 }
 
@@ -285,9 +288,11 @@ void WDevTrace::slData()
 void WDevTrace::queueLine(const QString &line)
 {
     pending.append(line);
+    pendingChars += line.size() + 1;
     // More than the display keeps would only be trimmed again.
-    if (pending.size() > TraceDisplayLines)
-        pending.removeFirst();
+    while (pending.size() > 1
+           && (pending.size() > TraceDisplayLines || pendingChars > TraceDisplayChars))
+        pendingChars -= pending.takeFirst().size() + 1;
 }
 
 void WDevTrace::showLines()
@@ -296,36 +301,57 @@ void WDevTrace::showLines()
     sinceShown.start();
     if (pending.isEmpty())
         return;
-    int size = 0;
-    for (const QString &line : qAsConst(pending))
-        size += line.size() + 1;
     QString text;
-    text.reserve(size);
+    text.reserve(pendingChars);
     // Newest first: each line ends in a paragraph break, so the newest line
     // is the first line.
     for (int i = pending.size() - 1; i >= 0; --i) {
         text += pending.at(i);
         text += QLatin1Char('\r');
     }
+    // When the new lines alone fill the display, nothing old stays: a clear
+    // costs far less than taking the old lines out.
+    const QTextBlock oldest = display->document()->begin();
+    const bool replace = pending.size() >= TraceDisplayLines
+        || pendingChars + oldest.length() > TraceDisplayChars;
     pending.clear();
+    pendingChars = 0;
+    if (replace)
+        display->clear();
 
-    QTextDocument *doc = display->document();
-    QTextCursor cursor = display->textCursor();
-    // One edit: the layout is brought up to date once, for what is seen.
+    // One edit through a cursor of our own at the start: no cursor movement
+    // that would lay out a block, and the layout is brought up to date once,
+    // when what is seen is painted.
+    QTextCursor cursor(display->document());
     cursor.beginEditBlock();
-    cursor.movePosition(QTextCursor::Start);
     cursor.insertText(text);
-    // The oldest lines are at the bottom; the block after the last line
-    // stays, empty.
-    if (doc->blockCount() > TraceDisplayLines + 1) {
-        QTextCursor tail(doc);
-        tail.setPosition(doc->findBlockByNumber(TraceDisplayLines).position());
-        tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        tail.removeSelectedText();
-    }
+    if (!replace)
+        trimDisplay();
     cursor.endEditBlock();
-    cursor.movePosition(QTextCursor::Start);
-    display->setTextCursor(cursor);
+    // The newest line in view, as a cursor moved to the start would show it.
+    display->verticalScrollBar()->setValue(0);
+}
+
+void WDevTrace::trimDisplay()
+{
+    // The oldest lines are at the bottom. The newest line always stays, and
+    // so does the empty block after the last line.
+    QTextDocument *doc = display->document();
+    QTextBlock block = doc->begin();
+    int lines = 0;
+    int chars = 0;
+    while (block.isValid() && lines < TraceDisplayLines
+           && (lines == 0 || chars + block.length() <= TraceDisplayChars)) {
+        chars += block.length();
+        ++lines;
+        block = block.next();
+    }
+    if (!block.isValid() || !block.next().isValid())
+        return;
+    QTextCursor tail(doc);
+    tail.setPosition(block.position());
+    tail.setPosition(doc->characterCount() - 1, QTextCursor::KeepAnchor);
+    tail.removeSelectedText();
 }
 
 // --- the trace file ---------------------------------------------------------------------

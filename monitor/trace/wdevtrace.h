@@ -26,9 +26,10 @@ class TTraceRec;
 // writes every captured frame as one line to the display (newest on top) and
 // to a text or PCAP file.
 //
-// The display keeps the newest TraceDisplayLines lines and is brought up to
-// date at most ten times a second, so that a fast capture cannot stall the
-// event loop; records reach the file as they are taken.
+// The display keeps the newest lines within TraceDisplayLines and
+// TraceDisplayChars and is brought up to date at most four times a second, so
+// that a fast capture cannot stall the event loop; records reach the file as
+// they are taken.
 class WDevTrace : public WWinSub
 {
     Q_OBJECT
@@ -65,6 +66,7 @@ private:
     void writeRecord(const TTraceRec &rec, const QString &line, const QTime &time);
     void queueLine(const QString &line);
     void showLines();
+    void trimDisplay();
 
     // Guarded: a page may outlive the link only in a faulty shutdown, and a
     // queued sgData may arrive after its FIFO has gone.
@@ -85,6 +87,7 @@ private:
     QTextStream stream;
 
     QStringList pending; // display lines not shown yet, oldest first
+    int pendingChars = 0;
     QTimer *showTimer = nullptr;
     QElapsedTimer sinceShown;
 

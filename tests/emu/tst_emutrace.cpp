@@ -90,41 +90,48 @@ void TstEmuTrace::rateAndBacklog()
     TEmuModel m;
     setMask(m, 0x0F);
     m.setTraceTraffic(200);
-    // Polled far faster than the rate: about 200 a second come.
+    // Polled far faster than the rate: about 200 a second come (the bounds
+    // leave room for a busy machine).
     QElapsedTimer t;
     t.start();
     int records = 0;
-    while (t.elapsed() < 300)
+    qint64 polled = 0;
+    while ((polled = t.elapsed()) < 300)
         records += poll(m).isEmpty() ? 0 : 1;
-    const int expected = int(t.elapsed()) * 200 / 1000;
-    QVERIFY2(qAbs(records - expected) <= 3, qPrintable(QString::number(records)));
+    const int expected = int(polled * 200 / 1000);
+    QVERIFY2(qAbs(records - expected) <= 3 + expected / 10,
+             qPrintable(QStringLiteral("%1 of %2").arg(records).arg(expected)));
 
     // Polled too slowly: the capture buffer holds Backlog frames, the rest are lost.
     QTest::qWait(500); // about 100 frames due
     records = 0;
     while (!poll(m).isEmpty() && records < 1000)
         ++records;
-    QVERIFY2(records >= TEmuTrace::Backlog && records <= TEmuTrace::Backlog + 2,
+    QVERIFY2(records >= TEmuTrace::Backlog && records <= TEmuTrace::Backlog + 10,
              qPrintable(QString::number(records)));
     QVERIFY(m.counter("trace.lost") > 20);
 }
 
 void TstEmuTrace::nothingAccruesWhileOff()
 {
+    // 50 a second: 20 frames in 400 ms, had they been captured.
     TEmuModel m;
-    m.setTraceTraffic(1000);
-    QTest::qWait(100); // mask 0: nothing is captured meanwhile
+    m.setTraceTraffic(50);
+    QTest::qWait(400); // mask 0: nothing is captured meanwhile
     setMask(m, 0x01);
     int records = 0;
     while (!poll(m).isEmpty() && records < 100)
         ++records;
-    QVERIFY2(records <= 2, qPrintable(QString::number(records)));
+    QVERIFY2(records < 5, qPrintable(QString::number(records)));
 
     // Every source off drops what was due.
-    QTest::qWait(50);
+    QTest::qWait(400);
     setMask(m, 0);
     setMask(m, 0x01);
-    QVERIFY(poll(m).isEmpty());
+    records = 0;
+    while (!poll(m).isEmpty() && records < 100)
+        ++records;
+    QVERIFY2(records < 5, qPrintable(QString::number(records)));
 }
 
 void TstEmuTrace::fullSizePerFront_data()

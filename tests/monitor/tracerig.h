@@ -28,12 +28,16 @@ struct TraceRig
     TraceRig() { EmuUsb::reset(); }
     ~TraceRig() { window.reset(); }
 
-    bool connect()
+    // Over the fake libusb, or by the connection record given.
+    bool connect(const TLinkConfig *config = nullptr)
     {
-        device = EmuUsb::plugController();
         TLinkConfig c;
         c.setDefaults();
         c.kind = LinkUsb;
+        if (config)
+            c = *config;
+        else
+            device = EmuUsb::plugController();
         link.setConfig(&c);
         return QTest::qWaitFor([this] { return link.isConnected(); }, 8000);
     }

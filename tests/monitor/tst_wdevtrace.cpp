@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QThread>
 #include <QtTest>
 
@@ -32,6 +33,7 @@ private slots:
     void disconnectInTheMiddle();
     void recordsTakenWhileStoppedAreLost();
     void resetClearsOnlyTheDisplay();
+    void displayKeepsTheNewestLines_data();
     void displayKeepsTheNewestLines();
 
 private:
@@ -463,36 +465,60 @@ void TstWDevTrace::resetClearsOnlyTheDisplay()
     QCOMPARE(contents(path("r.txt")).count('\n'), 3);
 }
 
+void TstWDevTrace::displayKeepsTheNewestLines_data()
+{
+    QTest::addColumn<int>("frameSize");
+    QTest::addColumn<int>("first"); // records shown first
+    QTest::addColumn<int>("then"); // records that push the oldest out
+    // Lines of 34 characters: the line bound holds.
+    QTest::newRow("short lines, oldest trimmed") << 2 << 700 << 505;
+    QTest::newRow("short lines, all replaced") << 2 << 10 << 1200;
+    // Lines of some 9,000 characters: the character bound holds.
+    QTest::newRow("full frames, oldest trimmed") << 1527 << 20 << 20;
+    QTest::newRow("full frames, all replaced") << 1527 << 5 << 40;
+}
+
 void TstWDevTrace::displayKeepsTheNewestLines()
 {
+    QFETCH(int, frameSize);
+    QFETCH(int, first);
+    QFETCH(int, then);
     rig->open();
     rig->tickSources(0x08);
     rig->box("traceShow")->setChecked(true);
     rig->button("traceRun")->setChecked(true);
     rig->script->names << path("all.txt");
     rig->box("traceFile")->setChecked(true);
-    const auto frame = [](int n) { return QByteArray(1, char(n >> 8)) + char(n & 0xFF); };
-    const auto hex = [](int v) { return QString::number(v, 16).rightJustified(2, '0').toUpper(); };
-    const auto line = [&hex](int n) {
-        return QStringLiteral("09:05:03:007; LAN Tx=>0x%1, 0x%2, ").arg(hex(n >> 8), hex(n & 0xFF));
+    const auto frame = [frameSize](int n) {
+        QByteArray f(frameSize, char(0xA5));
+        f[0] = char(n >> 8);
+        f[1] = char(n & 0xFF);
+        return f;
     };
-    const int total = TraceDisplayLines + 205;
-    for (int n = 0; n < 700; ++n)
+    for (int n = 0; n < first; ++n)
         rig->put(3, frame(n));
-    QTRY_COMPARE(rig->lines().size(), 700);
-    for (int n = 700; n < total; ++n)
+    QTRY_COMPARE(rig->lines().size(), qMin(first, int(TraceDisplayLines)));
+    // Scrolled down to older lines: new lines bring the newest into view.
+    QScrollBar *bar = rig->display()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(bar->value() > 0);
+    const int total = first + then;
+    for (int n = first; n < total; ++n)
         rig->put(3, frame(n));
-    QTRY_COMPARE(rig->lines().first(), line(total - 1));
-    const QStringList shown = rig->lines();
-    QCOMPARE(shown.size(), int(TraceDisplayLines));
-    QCOMPARE(shown.last(), line(total - TraceDisplayLines));
-
-    // The file keeps everything, oldest first.
-    rig->box("traceFile")->setChecked(false);
-    const QList<QByteArray> written = contents(path("all.txt")).split('\n');
+    rig->box("traceFile")->setChecked(false); // the file keeps everything
+    QList<QByteArray> written = contents(path("all.txt")).split('\n');
     QCOMPARE(written.size(), total + 1);
-    QCOMPARE(QString::fromLatin1(written.first()), line(0));
-    QCOMPARE(QString::fromLatin1(written.at(total - 1)), line(total - 1));
+    written.removeLast();
+    const int chars = written.first().size() + 1;
+    const int kept = qMin(int(TraceDisplayLines), int(TraceDisplayChars) / chars);
+    QVERIFY(kept < total);
+
+    QStringList newest;
+    for (int i = total - 1; i >= total - kept; --i)
+        newest << QString::fromLatin1(written.at(i));
+    QTRY_COMPARE(rig->lines().size(), kept);
+    QCOMPARE(rig->lines(), newest);
+    QTRY_COMPARE(bar->value(), 0);
 }
 
 QTEST_MAIN(TstWDevTrace)
