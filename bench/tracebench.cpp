@@ -7,10 +7,11 @@
 //
 // Prints the records the controller sent and the window wrote (per second and
 // their ratio; the difference is what the link's 8 KB FIFO refused while the
-// GUI thread was away), the longest stall of the GUI event loop (a 5 ms timer
-// that came late), the resident memory after the start, after 10 s and at the
-// end, and the CPU time. Build it without the sanitizers for figures worth
-// quoting (./run.sh's build/ is a release build).
+// GUI thread was away), the longest stall of the GUI event loop (how late a
+// 5 ms timer came) and how many passed 20 and 50 ms, the resident memory at
+// the start, every 10 s and at the end, and the CPU time of the process.
+// Build it without the sanitizers for figures worth quoting (./run.sh's
+// build/ is a release build).
 
 #include "emuusb.h"
 #include "loopback.h"
