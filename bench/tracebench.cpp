@@ -14,9 +14,9 @@
 // build/ is a release build).
 
 #include "emuusb.h"
-#include "loopback.h"
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
+#include "loopback.h"
 #include "monitor/trace/ttracerec.h"
 #include "monitor/trace/wdevtrace.h"
 #include "shell/tpagekind.h"
@@ -158,7 +158,8 @@ int main(int argc, char **argv)
     WDevTrace window(nullptr, makePageId(PageTrace), &link);
     window.setPrompter(std::make_unique<FixedName>(file));
     window.show();
-    for (const char *name : {"traceRadioRx", "traceRadioTx", "traceLanRx", "traceLanTx", "traceShow"})
+    for (const char *name :
+         {"traceRadioRx", "traceRadioTx", "traceLanRx", "traceLanTx", "traceShow"})
         window.findChild<QCheckBox *>(QLatin1String(name))->setChecked(true);
     QPushButton *run = window.findChild<QPushButton *>(QStringLiteral("traceRun"));
 
@@ -215,9 +216,10 @@ int main(int argc, char **argv)
         return 1;
     }
     const double secs = double(wallMs) / 1000.0;
-    std::printf("| front | s | sent by the controller /s | written /s | ratio | refused by the FIFO | "
-                "frame bytes | longest stall ms | stalls > 20 / > 50 ms | RSS KB: start, every 10 s, "
-                "end | CPU s |\n");
+    std::printf(
+        "| front | s | sent by the controller /s | written /s | ratio | refused by the FIFO | "
+        "frame bytes | longest stall ms | stalls > 20 / > 50 ms | RSS KB: start, every 10 s, "
+        "end | CPU s |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---|---|---:|\n");
     QStringList memory {QString::number(rssStart)};
     for (long kb : qAsConst(rss))

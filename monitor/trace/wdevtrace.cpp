@@ -312,8 +312,8 @@ void WDevTrace::showLines()
     // When the new lines alone fill the display, nothing old stays: a clear
     // costs far less than taking the old lines out.
     const QTextBlock oldest = display->document()->begin();
-    const bool replace = pending.size() >= TraceDisplayLines
-        || pendingChars + oldest.length() > TraceDisplayChars;
+    const bool replace
+        = pending.size() >= TraceDisplayLines || pendingChars + oldest.length() > TraceDisplayChars;
     pending.clear();
     pendingChars = 0;
     if (replace)
@@ -385,10 +385,10 @@ void WDevTrace::slSave(bool on)
         file.setFileName(QString());
         return;
     }
-    const QString name = ask->saveFileName(
-        this, tr8("Сохранить файл трассировки как"), QString(),
-        QStringLiteral("PCAP ") + tr8("файл") + QStringLiteral(" (*.pcap);;") + tr8("текстовый файл")
-            + QStringLiteral(" (*.txt)"));
+    const QString name
+        = ask->saveFileName(this, tr8("Сохранить файл трассировки как"), QString(),
+                            QStringLiteral("PCAP ") + tr8("файл") + QStringLiteral(" (*.pcap);;")
+                                + tr8("текстовый файл") + QStringLiteral(" (*.txt)"));
     // Cancelled: no file, and "Файл" stays ticked.
     if (name.isEmpty())
         return;
@@ -409,7 +409,8 @@ void WDevTrace::slSave(bool on)
             file.write(TTraceRec::pcapHeader());
     }
     if (!opened) {
-        ask->warning(this, tr8("Файл") + QLatin1Char(' ') + name + QLatin1Char(' ')
+        ask->warning(this,
+                     tr8("Файл") + QLatin1Char(' ') + name + QLatin1Char(' ')
                          + tr8("не удалось открыть."));
         file.setFileName(QString());
     }

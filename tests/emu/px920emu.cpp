@@ -57,7 +57,8 @@ int main(int argc, char *argv[])
                                             QStringLiteral("Login password."), QStringLiteral("P"));
     const QCommandLineOption rateOption(
         QStringLiteral("trace-rate"),
-        QStringLiteral("Trace frames captured a second (default 10; 0 none; \"max\" one per poll)."),
+        QStringLiteral(
+            "Trace frames captured a second (default 10; 0 none; \"max\" one per poll)."),
         QStringLiteral("N"), QStringLiteral("10"));
     const QCommandLineOption sizeOption(
         QStringLiteral("trace-size"),

@@ -94,8 +94,8 @@ QByteArray lanFrame(bool receive, quint32 n, int total)
     for (int i = f.size(); i < ipLength + EthHeader; ++i)
         f.append(char((n * 7 + quint32(i)) & 0xFF));
     // UDP over the pseudo header: addresses, protocol, UDP length.
-    quint32 sum = (src >> 16) + (src & 0xFFFF) + (dst >> 16) + (dst & 0xFFFF) + 17
-        + quint32(udpLength);
+    quint32 sum
+        = (src >> 16) + (src & 0xFFFF) + (dst >> 16) + (dst & 0xFFFF) + 17 + quint32(udpLength);
     quint16 check = fold(sum16(f, EthHeader + IpHeader, udpLength, sum));
     setBe16(f, EthHeader + IpHeader + 6, check ? check : 0xFFFF);
     return f;
@@ -219,7 +219,8 @@ QByteArray TEmuTrace::frame(int source, quint32 n, int length, int limit)
     if (length == FullSize)
         total = limit;
     else if (length == Varied)
-        total = lan ? qMax(EthMin, LanMin + 20 + int(n * 37 % 160)) : RadioMin + 4 + int(n * 11 % 40);
+        total
+            = lan ? qMax(EthMin, LanMin + 20 + int(n * 37 % 160)) : RadioMin + 4 + int(n * 11 % 40);
     const QByteArray f = lan ? lanFrame(source == 2, n, total) : radioFrame(source == 0, n, total);
     return f.left(qMin(total, limit));
 }

@@ -49,7 +49,8 @@ quint16 be16(const QByteArray &b, int at)
 quint16 onesSum(const QByteArray &b, int from, int count, quint32 sum = 0)
 {
     for (int i = 0; i < count; i += 2)
-        sum += quint32(quint8(b.at(from + i)) << 8 | (i + 1 < count ? quint8(b.at(from + i + 1)) : 0));
+        sum += quint32(quint8(b.at(from + i)) << 8
+                       | (i + 1 < count ? quint8(b.at(from + i + 1)) : 0));
     while (sum >> 16)
         sum = (sum & 0xFFFF) + (sum >> 16);
     return quint16(sum);
@@ -165,10 +166,8 @@ void TstEmuTrace::lanFramesAreWellFormed()
         for (quint32 n : {0u, 1u, 77u, 65535u}) {
             for (int source : {2, 3}) {
                 const QByteArray f = TEmuTrace::frame(source, n, length, 1527);
-                const QString where = QStringLiteral("length %1 frame %2 source %3")
-                                          .arg(length)
-                                          .arg(n)
-                                          .arg(source);
+                const QString where
+                    = QStringLiteral("length %1 frame %2 source %3").arg(length).arg(n).arg(source);
                 QVERIFY2(f.size() >= 60, qPrintable(where));
                 if (length > 0)
                     QCOMPARE(f.size(), length);

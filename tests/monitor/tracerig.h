@@ -107,13 +107,19 @@ struct TraceRig
         for (const TEmuRequest &r : EmuUsb::model().takeRequests()) {
             if (r.id != 9 || r.op == 2)
                 continue;
-            const QByteArray value = r.data.toHex();
+            const QString value = QString::fromLatin1(r.data.toHex());
+            const QString state = value == "01" ? "on" : value == "00" ? "off" : value;
             if (r.op == 0 && r.ch == 0 && r.wds == 1 && r.rds == 0)
-                out << QStringLiteral("mask ") + QString::fromLatin1(value);
+                out << QStringLiteral("mask ") + value;
             else if (r.op == 1 && r.wds == 1 && r.rds == 0)
-                out << QStringLiteral("bit %1 %2").arg(r.ch).arg(value == "01" ? "on" : value == "00" ? "off" : value.constData());
+                out << QStringLiteral("bit %1 %2").arg(r.ch).arg(state);
             else
-                out << QStringLiteral("odd op %1 ch %2 wds %3 rds %4").arg(r.op).arg(r.ch).arg(r.wds).arg(r.rds);
+                out << QStringLiteral("odd op %1 ch %2 wds %3 rds %4 data %5")
+                           .arg(r.op)
+                           .arg(r.ch)
+                           .arg(r.wds)
+                           .arg(r.rds)
+                           .arg(value);
         }
         return out;
     }

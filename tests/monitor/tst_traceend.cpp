@@ -41,7 +41,8 @@ QByteArray runTool(const QString &tool, const QStringList &args, QString *error)
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         p.kill();
         p.waitForFinished(5000);
-        *error = tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        *error
+            = tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
         return QByteArray();
     }
     return p.readAllStandardOutput();
@@ -133,16 +134,19 @@ void TstTraceEnd::pcapReadBack()
     rig.button("traceRun")->setChecked(false); // closes the file
 
     QString error;
-    const QByteArray info = runTool(capinfos, {QStringLiteral("-c"), QStringLiteral("-E"), file}, &error);
+    const QByteArray info
+        = runTool(capinfos, {QStringLiteral("-c"), QStringLiteral("-E"), file}, &error);
     QVERIFY2(!info.isNull(), qPrintable(error));
     const QString summary = QString::fromLatin1(info);
     QVERIFY2(summary.contains(QRegularExpression(
                  QStringLiteral("Number of packets:\\s+%1\\n").arg(expected.size()))),
              info.constData());
-    QVERIFY2(summary.contains(QRegularExpression(QStringLiteral("File encapsulation:\\s+Ethernet"))),
-             info.constData());
+    QVERIFY2(
+        summary.contains(QRegularExpression(QStringLiteral("File encapsulation:\\s+Ethernet"))),
+        info.constData());
 
-    const QByteArray dump = runTool(tshark, {QStringLiteral("-r"), file, QStringLiteral("-x")}, &error);
+    const QByteArray dump
+        = runTool(tshark, {QStringLiteral("-r"), file, QStringLiteral("-x")}, &error);
     QVERIFY2(!dump.isNull(), qPrintable(error));
     const QList<QByteArray> frames = hexDumps(dump);
     const QByteArray fields = runTool(
@@ -199,7 +203,8 @@ void TstTraceEnd::windowAtProgramExit()
     QTRY_COMPARE(EmuUsb::model().traceMask(), quint8(0x04));
     for (int i = 0; i < 3; ++i)
         EmuUsb::model().pushTrace(2, QByteArray(10, char('a' + i)));
-    const QPlainTextEdit *display = page->findChild<QPlainTextEdit *>(QStringLiteral("traceDisplay"));
+    const QPlainTextEdit *display
+        = page->findChild<QPlainTextEdit *>(QStringLiteral("traceDisplay"));
     QTRY_COMPARE(display->toPlainText().count('\n'), 3);
 
     // The page's stop logic runs while the link still stands.

@@ -46,7 +46,7 @@ const QString Caption = QString::fromUtf8("Сохранить файл трас�
 const QString Filter = QString::fromUtf8("PCAP файл (*.pcap);;текстовый файл (*.txt)");
 // Magic, version 2.4, zone 0, accuracy 0, snap length 65536, link type 1.
 const QByteArray PcapHeader
-    = QByteArray::fromHex("d4c3b2a1" "0200" "0400" "00000000" "00000000" "00000100" "01000000");
+    = QByteArray::fromHex("d4c3b2a1 0200 0400 00000000 00000000 00000100 01000000");
 
 QString path(const QString &name)
 {
@@ -82,7 +82,8 @@ void TstWDevTrace::init()
     rig->link.fifo(ChanTrace)->clear();
     EmuUsb::model().clearLog();
     QDir dir = QDir::current();
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString &name :
+         dir.entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot)) {
         if (!dir.remove(name))
             QDir(dir.filePath(name)).removeRecursively();
     }
@@ -103,8 +104,9 @@ void TstWDevTrace::formAndCaptions()
         boxes << box->text();
         QVERIFY(!box->isChecked());
     }
-    QCOMPARE(boxes, (QStringList {tr8("Радио (RX)"), tr8("Радио (TX)"), "LAN (RX)", "LAN (TX)",
-                                  tr8("Файл"), tr8("Дисплей")}));
+    QCOMPARE(boxes,
+             (QStringList {tr8("Радио (RX)"), tr8("Радио (TX)"), "LAN (RX)", "LAN (TX)",
+                           tr8("Файл"), tr8("Дисплей")}));
     QPushButton *run = rig->button("traceRun");
     QCOMPARE(run->text(), tr8("Старт"));
     QVERIFY(run->isCheckable() && !run->isChecked() && !run->isEnabled());
@@ -130,28 +132,29 @@ void TstWDevTrace::records_data()
     QTest::addColumn<QTime>("time");
     QTest::addColumn<int>("mask");
     QTest::addColumn<QString>("line"); // empty: not shown
-    QTest::addColumn<QByteArray>("pcap"); // the record header, hex
+    QTest::addColumn<QByteArray>("pcap"); // the record header
 
     QTest::newRow("radio rx") << 0 << QByteArray::fromHex("01a0") << QTime(9, 5, 3, 7) << 0x01
                               << "09:05:03:007; Radio Rx=>0x01, 0xA0, "
-                              << QByteArray("bf7f0000" "581b0000" "02000000" "02000000");
-    QTest::newRow("digits") << 1 << QByteArray::fromHex("0f00ff10") << QTime(12, 34, 56, 789) << 0x02
-                            << "12:34:56:789; Radio Tx=>0x0F, 0x00, 0xFF, 0x10, "
-                            << QByteArray("f0b00000" "080a0c00" "04000000" "04000000");
-    QTest::newRow("one-byte record") << 2 << QByteArray() << QTime(10, 0) << 0x04
-                                     << "10:00:00:000; LAN Rx=>"
-                                     << QByteArray("a08c0000" "00000000" "00000000" "00000000");
+                              << QByteArray::fromHex("bf7f0000 581b0000 02000000 02000000");
+    QTest::newRow("digits") << 1 << QByteArray::fromHex("0f00ff10") << QTime(12, 34, 56, 789)
+                            << 0x02 << "12:34:56:789; Radio Tx=>0x0F, 0x00, 0xFF, 0x10, "
+                            << QByteArray::fromHex("f0b00000 080a0c00 04000000 04000000");
+    QTest::newRow("one-byte record")
+        << 2 << QByteArray() << QTime(10, 0) << 0x04 << "10:00:00:000; LAN Rx=>"
+        << QByteArray::fromHex("a08c0000 00000000 00000000 00000000");
     QTest::newRow("midnight") << 3 << QByteArray::fromHex("aa") << QTime(0, 0) << 0x08
                               << "00:00:00:000; LAN Tx=>0xAA, "
-                              << QByteArray("00000000" "00000000" "01000000" "01000000");
-    QTest::newRow("last ms of the day") << 0 << QByteArray::fromHex("55") << QTime(23, 59, 59, 999)
-                                        << 0x01 << "23:59:59:999; Radio Rx=>0x55, "
-                                        << QByteArray("7f510100" "583e0f00" "01000000" "01000000");
+                              << QByteArray::fromHex("00000000 00000000 01000000 01000000");
+    QTest::newRow("last ms of the day")
+        << 0 << QByteArray::fromHex("55") << QTime(23, 59, 59, 999) << 0x01
+        << "23:59:59:999; Radio Rx=>0x55, "
+        << QByteArray::fromHex("7f510100 583e0f00 01000000 01000000");
     QTest::newRow("mask 05, LAN rx") << 2 << QByteArray::fromHex("01") << QTime(1, 2, 3, 4) << 0x05
                                      << "01:02:03:004; LAN Rx=>0x01, "
-                                     << QByteArray("8b0e0000" "a00f0000" "01000000" "01000000");
-    QTest::newRow("mask 05, radio tx") << 1 << QByteArray::fromHex("01") << QTime(1, 2, 3) << 0x05
-                                       << QString() << QByteArray();
+                                     << QByteArray::fromHex("8b0e0000 a00f0000 01000000 01000000");
+    QTest::newRow("mask 05, radio tx")
+        << 1 << QByteArray::fromHex("01") << QTime(1, 2, 3) << 0x05 << QString() << QByteArray();
     QTest::newRow("source off") << 0 << QByteArray::fromHex("01") << QTime(1, 2, 3) << 0x0E
                                 << QString() << QByteArray();
     QTest::newRow("source 4") << 4 << QByteArray::fromHex("01") << QTime(1, 2, 3) << 0x0F
@@ -197,7 +200,7 @@ void TstWDevTrace::records()
     putRecord();
     run->setChecked(false);
     QCOMPARE(contents(path("rec.pcap")).toHex(),
-             PcapHeader.toHex() + pcap + (line.isEmpty() ? QByteArray() : frame.toHex()));
+             (PcapHeader + pcap + (line.isEmpty() ? QByteArray() : frame)).toHex());
     QVERIFY(rig->script->take().filter(QStringLiteral("warning")).isEmpty());
 }
 
@@ -206,18 +209,42 @@ void TstWDevTrace::fileNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind"); // text, pcap or refused
     QTest::addColumn<QString>("before"); // what stands there first: file, pipe, folder or nothing
-    QTest::newRow("trace.txt.pcap") << "trace.txt.pcap" << "text" << "";
-    QTest::newRow("a.txt") << "a.txt" << "text" << "";
-    QTest::newRow("a.txt over a file") << "a.txt" << "text" << "file";
-    QTest::newRow("trace.pcap") << "trace.pcap" << "pcap" << "";
-    QTest::newRow("trace.pcap over a longer file") << "trace.pcap" << "pcap" << "file";
-    QTest::newRow("x.pcap.log") << "x.pcap.log" << "pcap" << "";
-    QTest::newRow("TRACE.TXT") << "TRACE.TXT" << "refused" << "";
-    QTest::newRow("trace.PCAP") << "trace.PCAP" << "refused" << "";
-    QTest::newRow("trace") << "trace" << "refused" << "";
-    QTest::newRow("a folder") << "old.pcap" << "refused" << "folder";
-    QTest::newRow("a named pipe") << "live.pcap" << "refused" << "pipe";
-    QTest::newRow("no such folder") << "none/t.pcap" << "refused" << "";
+    QTest::newRow("trace.txt.pcap") << "trace.txt.pcap"
+                                    << "text"
+                                    << "";
+    QTest::newRow("a.txt") << "a.txt"
+                           << "text"
+                           << "";
+    QTest::newRow("a.txt over a file") << "a.txt"
+                                       << "text"
+                                       << "file";
+    QTest::newRow("trace.pcap") << "trace.pcap"
+                                << "pcap"
+                                << "";
+    QTest::newRow("trace.pcap over a longer file") << "trace.pcap"
+                                                   << "pcap"
+                                                   << "file";
+    QTest::newRow("x.pcap.log") << "x.pcap.log"
+                                << "pcap"
+                                << "";
+    QTest::newRow("TRACE.TXT") << "TRACE.TXT"
+                               << "refused"
+                               << "";
+    QTest::newRow("trace.PCAP") << "trace.PCAP"
+                                << "refused"
+                                << "";
+    QTest::newRow("trace") << "trace"
+                           << "refused"
+                           << "";
+    QTest::newRow("a folder") << "old.pcap"
+                              << "refused"
+                              << "folder";
+    QTest::newRow("a named pipe") << "live.pcap"
+                                  << "refused"
+                                  << "pipe";
+    QTest::newRow("no such folder") << "none/t.pcap"
+                                    << "refused"
+                                    << "";
 }
 
 void TstWDevTrace::fileNames()
@@ -251,7 +278,7 @@ void TstWDevTrace::fileNames()
     QVERIFY(rig->box("traceFile")->isChecked());
     rig->box("traceFile")->setChecked(false);
 
-    const QByteArray record = QByteArray::fromHex("bf7f0000581b00000100000001000000") + '\x0f';
+    const QByteArray record = QByteArray::fromHex("bf7f0000 581b0000 01000000 01000000") + '\x0f';
     if (kind == QLatin1String("refused")) {
         QCOMPARE(asked, QStringList {tr8("warning Файл ") + file + tr8(" не удалось открыть.")});
         if (pipe)
