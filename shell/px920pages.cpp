@@ -15,6 +15,7 @@
 #include "monitor/report/general/wdevreportgeneral.h"
 #include "monitor/report/network/wdevreportnet.h"
 #include "monitor/scope/wdevoscilloscope.h"
+#include "monitor/trace/wdevtrace.h"
 #include "pages/network/wdevnetarp.h"
 #include "pages/network/wdevnetdhcp.h"
 #include "pages/network/wdevnetmux.h"
@@ -97,4 +98,6 @@ void PX920::addPageRows()
         return new WDevReportNet(this, id, link, level);
     });
     pageRows.insert(PageInfo, [this](int id, int) -> WWinSub * { return new WInfo(this, id); });
+    pageRows.insert(PageTrace,
+                    [this](int id, int) -> WWinSub * { return new WDevTrace(this, id, link); });
 }

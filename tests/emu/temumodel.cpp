@@ -121,6 +121,7 @@ QString hex(quint32 value)
 TEmuModel::TEmuModel()
     : spiFlash(&tally)
     , bootLoader(&mcuFlash, &tally)
+    , trace(&tally)
 {
     reset();
 }
@@ -144,10 +145,7 @@ void TEmuModel::reset()
     fixedChallenge.clear();
     challengeRds = -1;
     random = 0x2545F491u;
-    traceQueue.clear();
-    traceTraffic = false;
-    trafficCount = 0;
-    trafficSource = 0;
+    trace.reset();
     log.clear();
     counts.clear();
     fillFactory();
@@ -161,7 +159,7 @@ void TEmuModel::powerOn()
     bootLoader.stop();
     mcuUnlocked = false;
     mcuInReset = false;
-    trcMask = 0;
+    trace.powerOn();
     monMask = 0;
     for (int i = 0; i < 4; ++i) {
         genFrequency[i] = 0;
@@ -363,20 +361,19 @@ bool TEmuModel::configurationValid() const
 void TEmuModel::pushTrace(int source, const QByteArray &frame)
 {
     QMutexLocker lock(&mutex);
-    traceQueue.append(qMakePair(source, frame));
+    trace.push(source, frame);
 }
 
-void TEmuModel::setTraceTraffic(bool on)
+void TEmuModel::setTraceTraffic(int perSecond, int length)
 {
     QMutexLocker lock(&mutex);
-    traceTraffic = on;
-    trafficClock.start();
+    trace.setTraffic(perSecond, length);
 }
 
 quint8 TEmuModel::traceMask() const
 {
     QMutexLocker lock(&mutex);
-    return trcMask;
+    return trace.mask();
 }
 
 quint8 TEmuModel::monitorMask() const
@@ -461,6 +458,14 @@ void TEmuModel::clearLog()
 {
     QMutexLocker lock(&mutex);
     log.clear();
+}
+
+QList<TEmuRequest> TEmuModel::takeRequests()
+{
+    QMutexLocker lock(&mutex);
+    QList<TEmuRequest> taken;
+    taken.swap(log);
+    return taken;
 }
 
 int TEmuModel::count(quint16 id, quint8 op) const
@@ -672,16 +677,11 @@ QByteArray TEmuModel::execute(quint16 id, quint8 op, quint8 ch, const QByteArray
         return mcu(op, data);
     case 0x0900:
     case 0x0901:
-        if (data.isEmpty()) {
+        if (!trace.setMask(op, ch, data))
             tally.violation("trace.malformed", "a trace mask request without its byte");
-        } else if (op == 0) {
-            trcMask = quint8(data.at(0));
-        } else if (ch < 8) {
-            trcMask = data.at(0) ? quint8(trcMask | 1 << ch) : quint8(trcMask & ~(1 << ch));
-        }
         return out;
     case 0x0902:
-        return tracePoll(limit);
+        return trace.poll(limit);
     case 0x0A00:
         if (data.isEmpty() || ch >= 4) {
             tally.violation("monitor.malformed",
@@ -856,32 +856,6 @@ QByteArray TEmuModel::mcu(quint8 op, const QByteArray &data)
     if (hit(TEmuFault::CorruptRead, 5, 6, &at) && at < out.size())
         out[at] = char(~out.at(at));
     return out;
-}
-
-QByteArray TEmuModel::tracePoll(int limit)
-{
-    tally.count("trace.poll");
-    while (!traceQueue.isEmpty()) {
-        const QPair<int, QByteArray> frame = traceQueue.takeFirst();
-        // Traffic of a source that is off was never captured.
-        if (frame.first >= 0 && frame.first < 8 && (trcMask & (1 << frame.first)))
-            return (char(frame.first) + frame.second).left(limit);
-    }
-    if (!traceTraffic || (trcMask & 0x0F) == 0 || trafficClock.elapsed() < 100)
-        return QByteArray();
-    trafficClock.restart();
-    while (!(trcMask & (1 << trafficSource)))
-        trafficSource = (trafficSource + 1) % 4;
-    QByteArray record(1, char(trafficSource));
-    if (trafficSource >= 2) {
-        // An Ethernet frame header, then a counter.
-        record.append(QByteArray::fromHex("ffffffffffff0050c2b602cc0800"));
-    }
-    for (int i = 0; i < 18; ++i)
-        record.append(char((trafficCount + quint32(i)) & 0xFF));
-    ++trafficCount;
-    trafficSource = (trafficSource + 1) % 4;
-    return record.left(limit);
 }
 
 QByteArray TEmuModel::login(const QByteArray &data, TEmuSession *session, int *replyRds)

@@ -6,6 +6,7 @@
 #include "temuspiflash.h"
 #include "temustats.h"
 #include "temutally.h"
+#include "temutrace.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -146,8 +147,10 @@ public:
     // --- trace and monitor
     // A frame captured on trace source 0-3; polls return it while its bit is set.
     void pushTrace(int source, const QByteArray &frame);
-    // Made-up traffic, at most one frame per 100 ms, when nothing is queued.
-    void setTraceTraffic(bool on);
+    // Made-up traffic when nothing is queued: perSecond records a second (0
+    // none, TEmuTrace::Unlimited one per poll) of the sources that are on, in
+    // turn; length: TEmuTrace::Varied, TEmuTrace::FullSize or a byte count.
+    void setTraceTraffic(int perSecond, int length = TEmuTrace::Varied);
     quint8 traceMask() const;
     quint8 monitorMask() const;
     quint16 generatorFrequency(int input) const;
@@ -164,6 +167,8 @@ public:
     // --- what it was sent
     QList<TEmuRequest> requests() const; // the last 100000
     void clearLog();
+    // The log, emptied in the same step (nothing logged meanwhile is lost).
+    QList<TEmuRequest> takeRequests();
     int count(quint16 id, quint8 op) const;
     int counter(const QString &name) const; // "spi.erase", "mcu.write", "reset", ...
     QStringList violations() const; // "spi.noWren: ...", empty when none
@@ -186,7 +191,6 @@ private:
     QByteArray spi(const QByteArray &data, quint16 rds, int limit);
     QByteArray lines(const QByteArray &data);
     QByteArray mcu(quint8 op, const QByteArray &data);
-    QByteArray tracePoll(int limit);
     QByteArray login(const QByteArray &data, TEmuSession *session, int *replyRds);
     QByteArray answer(const QByteArray &data, TEmuSession *session);
     QByteArray rtpParameters(const QByteArray &data, TEmuSession *session);
@@ -218,17 +222,12 @@ private:
 
     bool mcuUnlocked;
     bool mcuInReset;
-    quint8 trcMask;
     quint8 monMask;
     quint16 genFrequency[4];
     quint16 genLevel[4];
     quint32 genPhase[4];
     int nextMonitorInput;
-    QList<QPair<int, QByteArray>> traceQueue;
-    bool traceTraffic;
-    QElapsedTimer trafficClock;
-    quint32 trafficCount;
-    int trafficSource;
+    TEmuTrace trace;
 
     QList<TEmuRequest> log;
     QHash<quint32, int> counts;
