@@ -134,7 +134,7 @@ private:
 
     // The page table (its rows live in px920pages.cpp).
     void addPageRows();
-    uchar *section(int offset) const { return image->section(offset); }
+    uchar *section(const TSpan &span) const { return image->section(span).data(); }
 
     // Task outcome, to be filled in with the task classes: whether a closed
     // task window succeeded, and the takeover of a successful read.

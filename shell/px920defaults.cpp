@@ -6,7 +6,7 @@
 //
 // A page joins with one line in newDefaultPage (and its include), for example:
 //
-//   case PageNetArp: return new WDevNetArp(this, id, image + TConfigImage::OffNet, 0);
+//   case PageNetArp: return new WDevNetArp(this, id, image + ImageLayout::Net.offset, 0);
 //
 // Pages with an instance take it from the id (p below).
 
@@ -46,20 +46,20 @@ WWinSub *PX920::newDefaultPage(int id, uchar *image)
     Q_UNUSED(p);
     switch (pageKind(id)) {
     case PageBoard:
-        return new WDevBoard(this, id, image + TConfigImage::OffIdent,
-                             image + TConfigImage::OffBoardId, image + TConfigImage::OffBoardText,
+        return new WDevBoard(this, id, image + ImageLayout::Ident.offset,
+                             image + ImageLayout::BoardId.offset, image + ImageLayout::BoardText.offset,
                              0);
     case PageNetArp:
-        return new WDevNetArp(this, id, image + TConfigImage::OffNet, 0);
+        return new WDevNetArp(this, id, image + ImageLayout::Net.offset, 0);
     case PageNetName: {
         // Read now: the board page has just written the default serial number.
-        const quint16 serial = qFromLittleEndian<quint16>(image + TConfigImage::OffSerial);
-        return new WDevNetDhcp(this, id, image + TConfigImage::OffNet, serial, 0);
+        const quint16 serial = qFromLittleEndian<quint16>(image + ImageLayout::Serial.offset);
+        return new WDevNetDhcp(this, id, image + ImageLayout::Net.offset, serial, 0);
     }
     case PageUser:
-        return new WDevUser(this, id, image + TConfigImage::OffUsers, 0);
+        return new WDevUser(this, id, image + ImageLayout::Users.offset, 0);
     case PageNetMux:
-        return new WDevNetMux(this, id, image + TConfigImage::OffMux, 0);
+        return new WDevNetMux(this, id, image + ImageLayout::Mux.offset, 0);
     default:
         return nullptr;
     }

@@ -110,7 +110,7 @@ void PX920::slSaveAs()
 {
     if (!image)
         return;
-    const quint16 serial = qFromLittleEndian<quint16>(image->data() + TConfigImage::OffSerial);
+    const quint16 serial = qFromLittleEndian<quint16>(image->data() + ImageLayout::Serial.offset);
     const QString proposed = QStringLiteral("R740") + QLatin1Char('-') + QString::number(serial);
     // The caption's first two letters are Latin, as the program has always shown it.
     QString name = ask->saveFileName(this, tr8("Coхранить файл"), proposed, tr8(KzqFilter));

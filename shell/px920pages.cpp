@@ -5,7 +5,7 @@
 // (and its include), for example:
 //
 //   pageRows.insert(PageNetCh, [this](int id, int) -> WWinSub * {
-//       return new WDevNetCh(this, id, section(TConfigImage::OffNet), level); });
+//       return new WDevNetCh(this, id, section(ImageLayout::Net), level); });
 //
 // Rows may return null to open nothing (a file dialog cancelled, the reset).
 // The firmware upload tasks (kinds 3 to 6) read their file first (firmwareRow).
@@ -59,12 +59,12 @@ void PX920::addPageRows()
     pageRows.insert(PageTaskMcuSoft, firmwareRow<WDevTaskMcuSoft>(this, &PX920::readMcuFile));
     pageRows.insert(PageTaskMcuBoot, firmwareRow<WDevTaskMcuBoot>(this, &PX920::readBootFile));
     pageRows.insert(PageTaskIdent, [this](int id, int) -> WWinSub * {
-        return new WDevTaskBrd(this, id, link, section(TConfigImage::OffBoardId),
-                               TConfigImage::BoardIdSize);
+        return new WDevTaskBrd(this, id, link, section(ImageLayout::BoardId),
+                               ImageLayout::BoardId.size);
     });
     pageRows.insert(PageBoard, [this](int id, int) -> WWinSub * {
-        return new WDevBoard(this, id, section(TConfigImage::OffIdent),
-                             section(TConfigImage::OffBoardId), section(TConfigImage::OffBoardText),
+        return new WDevBoard(this, id, section(ImageLayout::Ident),
+                             section(ImageLayout::BoardId), section(ImageLayout::BoardText),
                              level);
     });
     pageRows.insert(PageReset, [this](int, int) -> WWinSub * {
@@ -72,17 +72,17 @@ void PX920::addPageRows()
         return nullptr;
     });
     pageRows.insert(PageNetArp, [this](int id, int) -> WWinSub * {
-        return new WDevNetArp(this, id, section(TConfigImage::OffNet), level);
+        return new WDevNetArp(this, id, section(ImageLayout::Net), level);
     });
     pageRows.insert(PageNetName, [this](int id, int) -> WWinSub * {
-        const quint16 serial = qFromLittleEndian<quint16>(section(TConfigImage::OffSerial));
-        return new WDevNetDhcp(this, id, section(TConfigImage::OffNet), serial, level);
+        const quint16 serial = qFromLittleEndian<quint16>(section(ImageLayout::Serial));
+        return new WDevNetDhcp(this, id, section(ImageLayout::Net), serial, level);
     });
     pageRows.insert(PageNetMux, [this](int id, int) -> WWinSub * {
-        return new WDevNetMux(this, id, section(TConfigImage::OffMux), level);
+        return new WDevNetMux(this, id, section(ImageLayout::Mux), level);
     });
     pageRows.insert(PageUser, [this](int id, int) -> WWinSub * {
-        return new WDevUser(this, id, section(TConfigImage::OffUsers), level);
+        return new WDevUser(this, id, section(ImageLayout::Users), level);
     });
     pageRows.insert(PageInfo, [this](int id, int) -> WWinSub * { return new WInfo(this, id); });
 }

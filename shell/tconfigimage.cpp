@@ -10,7 +10,8 @@ namespace {
 
 quint32 bodyCrc(const TCrc32 &crc, const uchar *bytes)
 {
-    return crc.calc(bytes + TConfigImage::OffIdent, TConfigImage::Size - TConfigImage::OffIdent);
+    const int from = ImageLayout::FileCrc.end();
+    return crc.calc(bytes + from, TConfigImage::Size - from);
 }
 
 } // namespace
@@ -22,27 +23,28 @@ TConfigImage::TConfigImage()
 
 void TConfigImage::storeCrc(const TCrc32 &crc)
 {
-    qToLittleEndian<quint32>(bodyCrc(crc, bytes), bytes + OffFileCrc);
+    view().setU32(ImageLayout::FileCrc.offset, bodyCrc(crc, bytes));
 }
 
 bool TConfigImage::crcValid(const TCrc32 &crc) const
 {
-    return qFromLittleEndian<quint32>(bytes + OffFileCrc) == bodyCrc(crc, bytes);
+    return qFromLittleEndian<quint32>(bytes + ImageLayout::FileCrc.offset) == bodyCrc(crc, bytes);
 }
 
 QString TConfigImage::netName(const uchar *image)
 {
-    const char *field = reinterpret_cast<const char *>(image + OffNetName);
-    const void *nul = std::memchr(field, 0, NetNameSize);
-    const int length = nul ? int(static_cast<const char *>(nul) - field) : int(NetNameSize);
+    const int size = ImageLayout::NetName.size;
+    const char *field = reinterpret_cast<const char *>(image + ImageLayout::NetName.offset);
+    const void *nul = std::memchr(field, 0, size_t(size));
+    const int length = nul ? int(static_cast<const char *>(nul) - field) : size;
     return QString::fromLatin1(field, length);
 }
 
 quint16 TConfigImage::radioDevType(const uchar *image, int port)
 {
     port &= 0xFF;
-    if (port > 1)
+    if (port >= ImageLayout::Radio.count)
         return NoRadio;
-    const uchar *radio = image + OffRadio + RadioSize * port;
+    const uchar *radio = image + ImageLayout::Radio.at(port).offset;
     return quint16(radio[0] | (radio[1] << 8));
 }

@@ -213,7 +213,7 @@ void TstDevUser::mainWindowOpensTheUsersSection()
 {
     PX920 w;
     auto image = std::make_unique<TConfigImage>();
-    delete new WDevUser(&w, makePageId(14), image->section(TConfigImage::OffUsers), 0);
+    delete new WDevUser(&w, makePageId(14), image->section(ImageLayout::Users).data(), 0);
     w.installConfig(std::move(image));
 
     w.slWinOpen(makePageId(14));
@@ -224,7 +224,7 @@ void TstDevUser::mainWindowOpensTheUsersSection()
     user->setText(QStringLiteral("op"));
     clickButton(page, "Сохранить");
     QVERIFY(!w.openPage(makePageId(14)));
-    const Section users(reinterpret_cast<const char *>(w.configData() + TConfigImage::OffUsers),
+    const Section users(reinterpret_cast<const char *>(w.configData() + ImageLayout::Users.offset),
                         WDevUser::SectionSize);
     QCOMPARE(fieldText(users, 1), QStringLiteral("op"));
 }

@@ -159,7 +159,7 @@ void TstEndToEnd::configurationAndFirmware()
              QStringList(u("question Заменить текущую конфигурацию контроллера [&Да|&Нет]")));
     QCOMPARE(held(4, 32), changed.left(32));
     QCOMPARE(held(40, TConfigImage::Size - 40), changed.mid(36));
-    const int text = TConfigImage::OffBoardText;
+    const int text = ImageLayout::BoardText.offset;
     QCOMPARE(held(40, text - 40), fileBytes.mid(40, text - 40));
     QCOMPARE(held(text + WDevBoard::TextSize, TConfigImage::Size - text - WDevBoard::TextSize),
              fileBytes.mid(text + WDevBoard::TextSize));
