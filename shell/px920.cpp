@@ -1,16 +1,16 @@
 #include "px920.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
 #include "shell/cdevtree.h"
 #include "shell/clogedit.h"
-#include "shell/tpagekind.h"
+#include "kit/tpagekind.h"
 #include "shell/tusbmonitor.h"
 #include "shell/wdevconnect.h"
 #include "shell/wservice.h"
-#include "shell/wwinsub.h"
+#include "kit/wwinsub.h"
 #include "tasks/wdevtask.h"
 #include "tasks/wdevtaskread.h"
 

@@ -2,7 +2,7 @@
 #define PX920_H
 
 #include "link/tcrc32.h"
-#include "shell/tconfigimage.h"
+#include "kit/tconfigimage.h"
 #include "shell/tprompter.h"
 
 #include <QList>

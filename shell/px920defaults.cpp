@@ -15,9 +15,9 @@
 #include "pages/network/wdevnetarp.h"
 #include "pages/network/wdevnetdhcp.h"
 #include "pages/network/wdevnetmux.h"
-#include "shell/tpagekind.h"
+#include "kit/tpagekind.h"
 #include "shell/wdevuser.h"
-#include "shell/wwinsub.h"
+#include "kit/wwinsub.h"
 #include "tasks/wdevboard.h"
 
 #include <QtEndian>

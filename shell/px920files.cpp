@@ -3,7 +3,7 @@
 
 #include "px920.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"

@@ -2,8 +2,8 @@
 
 #include "link/tbytes.h"
 #include "link/tlinkconfig.h"
-#include "tipaddredit.h"
-#include "wdevpage.h"
+#include "kit/tipaddredit.h"
+#include "kit/wdevpage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #ifndef WDEVUSER_H
 #define WDEVUSER_H
 
-#include "wwinedit.h"
+#include "kit/wwinedit.h"
 
 class QCheckBox;
 class QLineEdit;

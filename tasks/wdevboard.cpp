@@ -1,6 +1,6 @@
 #include "wdevboard.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include "link/tbytes.h"
 #include "tboardid.h"

@@ -2,7 +2,7 @@
 #define WDEVBOARD_H
 
 #include "link/tdevident.h"
-#include "shell/wwinsub.h"
+#include "kit/wwinsub.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -1,7 +1,7 @@
 #ifndef WDEVTASK_H
 #define WDEVTASK_H
 
-#include "shell/wwinsub.h"
+#include "kit/wwinsub.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "tnetform.h"
 
-#include "shell/wdevpage.h"
+#include "kit/wdevpage.h"
 
 #include <QSpinBox>
 #include <QVBoxLayout>

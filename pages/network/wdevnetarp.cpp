@@ -2,7 +2,7 @@
 
 #include "tnetform.h"
 
-#include "shell/wdevpage.h"
+#include "kit/wdevpage.h"
 
 #include <QIcon>
 #include <QSpinBox>

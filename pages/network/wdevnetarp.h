@@ -1,7 +1,7 @@
 #ifndef WDEVNETARP_H
 #define WDEVNETARP_H
 
-#include "shell/wwinedit.h"
+#include "kit/wwinedit.h"
 
 class QSpinBox;
 

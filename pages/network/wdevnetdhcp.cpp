@@ -2,8 +2,8 @@
 
 #include "tnetform.h"
 
-#include "shell/tipaddredit.h"
-#include "shell/wdevpage.h"
+#include "kit/tipaddredit.h"
+#include "kit/wdevpage.h"
 
 #include <QComboBox>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #ifndef WDEVNETDHCP_H
 #define WDEVNETDHCP_H
 
-#include "shell/wwinedit.h"
+#include "kit/wwinedit.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,7 +1,7 @@
 #ifndef WDEVNETMUX_H
 #define WDEVNETMUX_H
 
-#include "shell/wwinedit.h"
+#include "kit/wwinedit.h"
 
 class QCheckBox;
 class QSignalMapper;

@@ -4,8 +4,8 @@
 #include "pages/network/wdevnetdhcp.h"
 #include "pages/network/wdevnetmux.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
-#include "shell/tpagekind.h"
+#include "kit/tconfigimage.h"
+#include "kit/tpagekind.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

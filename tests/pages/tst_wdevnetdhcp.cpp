@@ -2,7 +2,7 @@
 #include "tests/shell/formrow.h"
 
 #include "pages/network/wdevnetdhcp.h"
-#include "shell/tipaddredit.h"
+#include "kit/tipaddredit.h"
 
 #include <QComboBox>
 #include <QLineEdit>

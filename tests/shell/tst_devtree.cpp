@@ -4,8 +4,8 @@
 #include "shell/cdevtree.h"
 #include "shell/clogedit.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
-#include "shell/wwinsub.h"
+#include "kit/tconfigimage.h"
+#include "kit/wwinsub.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -6,9 +6,9 @@
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
 #include "shell/clogedit.h"
-#include "shell/tconfigimage.h"
-#include "shell/tpagekind.h"
-#include "shell/wwinsub.h"
+#include "kit/tconfigimage.h"
+#include "kit/tpagekind.h"
+#include "kit/wwinsub.h"
 #include "temumodel.h"
 
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "link/tsecurity.h"
 #include "link/txtea.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
+#include "kit/tconfigimage.h"
 #include "shell/wdevuser.h"
 
 #include <QCheckBox>

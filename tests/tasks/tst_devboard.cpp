@@ -1,5 +1,5 @@
 #include "link/tbytes.h"
-#include "shell/tconfigimage.h"
+#include "kit/tconfigimage.h"
 #include "tasks/wdevboard.h"
 
 #include <QCheckBox>

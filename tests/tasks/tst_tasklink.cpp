@@ -1,6 +1,6 @@
 #include "link/tdevident.h"
 #include "link/tpkt.h"
-#include "shell/tconfigimage.h"
+#include "kit/tconfigimage.h"
 #include "taskrig.h"
 #include "tasks/wdevtaskbrd.h"
 #include "tasks/wdevtaskdsp.h"

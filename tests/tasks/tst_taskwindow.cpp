@@ -1,4 +1,4 @@
-#include "shell/tconfigimage.h"
+#include "kit/tconfigimage.h"
 #include "taskrig.h"
 #include "tasks/wdevtaskbrd.h"
 #include "tasks/wdevtaskdsp.h"
