@@ -1,7 +1,8 @@
 #ifndef TPAGEKIND_H
 #define TPAGEKIND_H
 
-// The page kinds the main window can open (bits 0-15 of a page id).
+// The page kinds the main window can open (bits 0-15 of a page id). Each
+// kind is declared by a row of the area that owns it (tpagerow.h).
 enum TPageKind : int {
     PageTaskRead = 1,
     PageTaskWrite = 2,
@@ -37,17 +38,29 @@ enum TPageKind : int {
     PageInfo = 34,
 };
 
-// What a page id of a kind may carry. A kind with no instances is no page kind.
-struct TPageKindInfo
-{
-    int instances;   // valid indexes are 0 .. instances - 1
-    bool needsImage; // the page works on sections of the configuration image
+// The places of the editor pages in a new configuration (TPageRow::defaults):
+// the board page first, whose serial number names the network; the radio port
+// kinds port by port (a stride of 10 per port); decoders and IP channels by
+// index.
+enum TDefaultOrder : int {
+    DefaultBoard = 100,
+    DefaultCodecReg = 200,
+    DefaultCodecInp = 300,
+    DefaultCodecOutL = 301,
+    DefaultCodecOutH = 302,
+    DefaultRadio = 303,
+    DefaultEncoder = 304,
+    DefaultEncoderBack = 305,
+    DefaultPortStride = 10,
+    DefaultDecoder = 400,
+    DefaultNetArp = 500,
+    DefaultNetName = 510,
+    DefaultUser = 520,
+    DefaultNetCh = 530,
+    DefaultNetMux = 550,
+    DefaultMac = 560,
+    DefaultPhy = 570,
+    DefaultRecorder = 580,
 };
-
-TPageKindInfo pageKindInfo(int kind);
-
-// True for an id whose kind exists, whose index lies in the kind's range, whose
-// bits 24-31 are clear, and whose page can work with what is held.
-bool pageIdValid(int id, bool imageHeld);
 
 #endif // TPAGEKIND_H

@@ -120,7 +120,7 @@ void TstNewConfig::cleanup()
 
 void TstNewConfig::pagesWriteOnlyTheirSections()
 {
-    QCOMPARE(PX920::defaultPageOrder(), expectedOrder());
+    QCOMPARE(w->defaultPageOrder(), expectedOrder());
     const QMap<int, QList<Span>> sections = pageSections();
 
     // The bytes each page changed, seen right after it ran. Two markers, so a

@@ -1,11 +1,11 @@
-#include "formrow.h"
+#include "tests/shell/formrow.h"
 
 #include "link/tbytes.h"
 #include "link/tsecurity.h"
 #include "link/txtea.h"
 #include "shell/px920.h"
 #include "kit/tconfigimage.h"
-#include "shell/wdevuser.h"
+#include "pages/network/wdevuser.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
