@@ -1,8 +1,11 @@
 #include "wwinedit.h"
 
+#include "tform.h"
+#include "tinvalidinput.h"
+#include "ttexts.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,9 +22,9 @@ QPushButton *makeButton(const QString &text, QWidget *parent)
 
 WWinEdit::WWinEdit(QWidget *parent, int id)
     : WWinSub(parent, id, 410, 385)
-    , btnDefault(makeButton(QString::fromUtf8("Сброс"), this))
-    , btnSave(makeButton(QString::fromUtf8("Сохранить"), this))
-    , btnQuit(makeButton(QString::fromUtf8("Закрыть"), this))
+    , btnDefault(makeButton(tr8("Сброс"), this))
+    , btnSave(makeButton(tr8("Сохранить"), this))
+    , btnQuit(makeButton(tr8("Закрыть"), this))
 {
     connect(btnDefault, SIGNAL(clicked()), this, SLOT(slDefault()));
     connect(btnQuit, SIGNAL(clicked()), this, SLOT(slQuit()));
@@ -65,6 +68,30 @@ void WWinEdit::setForm(QWidget *form, const QMargins &margins)
     setWidget(content);
 }
 
+void WWinEdit::setForm(TForm *form, const TSection &section)
+{
+    declared = form;
+    record = section;
+    setForm(form->page());
+}
+
+void WWinEdit::slDefault()
+{
+    if (declared)
+        declared->setDefaults();
+}
+
+void WWinEdit::load()
+{
+    if (declared)
+        declared->load(record);
+}
+
+bool WWinEdit::store()
+{
+    return !declared || declared->store(record);
+}
+
 void WWinEdit::start(int level)
 {
     slDefault();
@@ -86,6 +113,5 @@ void WWinEdit::slSave()
 
 void WWinEdit::warnInvalid()
 {
-    QMessageBox::warning(this, windowTitle(),
-                         QString::fromUtf8("Недопустимое значение параметров"));
+    showInvalidInput(this);
 }

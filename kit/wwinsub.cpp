@@ -1,5 +1,7 @@
 #include "wwinsub.h"
 
+#include "ttextfit.h"
+
 #include <QCloseEvent>
 
 WWinSub::WWinSub(QWidget *parent, int pageId, int width, int height)
@@ -23,4 +25,13 @@ void WWinSub::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     emit sgClose(id);
+}
+
+void WWinSub::showEvent(QShowEvent *event)
+{
+    if (!fitted) {
+        fitted = true;
+        TTextFit::fit(this);
+    }
+    QMdiSubWindow::showEvent(event);
 }

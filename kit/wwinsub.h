@@ -23,9 +23,12 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The first show lets every text fit (TTextFit::fit).
+    void showEvent(QShowEvent *event) override;
 
 private:
     int id;
+    bool fitted = false;
 };
 
 // Page ids: the kind in bits 0-15, the instance index in bits 16-23.

@@ -1,9 +1,10 @@
 #include "wdevconnect.h"
 
+#include "kit/tipaddredit.h"
+#include "kit/ttextfit.h"
+#include "kit/wdevpage.h"
 #include "link/tbytes.h"
 #include "link/tlinkconfig.h"
-#include "kit/tipaddredit.h"
-#include "kit/wdevpage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,6 +171,8 @@ WDevConnect::WDevConnect(QWidget *parent, TLinkConfig *linkConfig)
     connect(btnEnter, SIGNAL(clicked()), this, SLOT(slEnter()));
 
     loadConfig();
+    // Where the desktop's font needs it, the combo boxes and rows grow.
+    TTextFit::fit(this);
 }
 
 void WDevConnect::loadConfig()

@@ -98,9 +98,9 @@ void registerTaskPages(TPageRegistry &pages)
     pages.add(TPageRow(PageBoard)
                   .image()
                   .opens([](TPageHost &host, int id) -> WWinSub * {
-                      return new WDevBoard(host.parentWidget(), id, host.section(Ident).data(),
-                                           host.section(BoardId).data(),
-                                           host.section(BoardText).data(), host.serviceLevel());
+                      return new WDevBoard(host.parentWidget(), id, host.section(Ident),
+                                           host.section(BoardId), host.section(BoardText),
+                                           host.serviceLevel());
                   })
                   .defaults(DefaultBoard)
                   .writes({Ident, text, BoardId})

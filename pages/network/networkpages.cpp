@@ -17,7 +17,7 @@ void registerNetworkPages(TPageRegistry &pages)
     pages.add(TPageRow(PageNetArp)
                   .image()
                   .opens([](TPageHost &host, int id) -> WWinSub * {
-                      return new WDevNetArp(host.parentWidget(), id, host.section(Net).data(),
+                      return new WDevNetArp(host.parentWidget(), id, host.section(Net),
                                             host.serviceLevel());
                   })
                   .defaults(DefaultNetArp)
@@ -36,8 +36,8 @@ void registerNetworkPages(TPageRegistry &pages)
                       // Read now: in a new configuration the board page has
                       // just written the default serial number.
                       const quint16 serial = host.section(Serial).u16(0);
-                      return new WDevNetDhcp(host.parentWidget(), id, host.section(Net).data(),
-                                             serial, host.serviceLevel());
+                      return new WDevNetDhcp(host.parentWidget(), id, host.section(Net), serial,
+                                             host.serviceLevel());
                   })
                   .defaults(DefaultNetName)
                   .writes({dhcp})
@@ -61,7 +61,7 @@ void registerNetworkPages(TPageRegistry &pages)
     pages.add(TPageRow(PageNetMux)
                   .image()
                   .opens([](TPageHost &host, int id) -> WWinSub * {
-                      return new WDevNetMux(host.parentWidget(), id, host.section(Mux).data(),
+                      return new WDevNetMux(host.parentWidget(), id, host.section(Mux),
                                             host.serviceLevel());
                   })
                   .defaults(DefaultNetMux)
@@ -73,7 +73,7 @@ void registerNetworkPages(TPageRegistry &pages)
     pages.add(TPageRow(PageUser)
                   .image()
                   .opens([](TPageHost &host, int id) -> WWinSub * {
-                      return new WDevUser(host.parentWidget(), id, host.section(Users).data(),
+                      return new WDevUser(host.parentWidget(), id, host.section(Users),
                                           host.serviceLevel());
                   })
                   .defaults(DefaultUser)

@@ -1,13 +1,13 @@
 #include "wdevuser.h"
 
+#include "kit/tform.h"
+#include "kit/ttexts.h"
 #include "link/tbytes.h"
 #include "link/tsecurity.h"
 #include "link/txtea.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QIcon>
-#include <QLabel>
 #include <QLineEdit>
 
 #include <cstring>
@@ -16,6 +16,10 @@ namespace {
 
 const int NameOffset = 1;
 const int PasswordOffset = 1 + WDevUser::FieldSize;
+const int TextLength = 16;
+
+static_assert(PasswordOffset + WDevUser::FieldSize == WDevUser::SectionSize,
+              "a flag byte and two text fields fill the users section");
 
 // A fresh cipher for every field, as each store and load sets one up anew.
 TXtea usersCipher()
@@ -25,64 +29,66 @@ TXtea usersCipher()
                          TSecurity::usersDelta());
 }
 
-void encipherField(const QString &text, uchar *field)
+void encipherField(const QString &text, const TSection &field)
 {
-    StringToField(text, field, WDevUser::FieldSize);
-    usersCipher().encrypt(field, field, WDevUser::FieldSize);
+    StringToField(text, field.data(), field.size());
+    usersCipher().encrypt(field.data(), field.data(), quint32(field.size()));
 }
 
-QString decipherField(const uchar *field)
+QString decipherField(const TSection &field)
 {
     uchar plain[WDevUser::FieldSize];
-    std::memcpy(plain, field, sizeof plain);
+    std::memcpy(plain, field.data(), sizeof plain);
     usersCipher().decrypt(plain, plain, sizeof plain);
     return FieldToString(plain, sizeof plain);
 }
 
+// The name and password are stored by the page, enciphered; "Показать
+// пароль" stores nothing.
+QList<TField> fields()
+{
+    return {
+        TField::check("chkUser", tr8("Добавить пользователя"), 0, TEncoding::U8).byDefault(1),
+        TField::line("editUser", tr8("Имя"), NameOffset, TEncoding::None, 0, TextLength),
+        TField::check("chkShow", tr8("Показать пароль"), 0, TEncoding::None),
+        TField::line("editPassword", tr8("Установить пароль"), PasswordOffset, TEncoding::None, 0,
+                     TextLength)
+            .masked(),
+    };
+}
+
 } // namespace
 
-WDevUser::WDevUser(QWidget *parent, int id, uchar *usersSection, int serviceLevel)
+WDevUser::WDevUser(QWidget *parent, int id, const TSection &section, int level)
     : WWinEdit(parent, id)
-    , section(usersSection)
-    , level(serviceLevel)
 {
     setWindowIcon(QIcon(QStringLiteral(":/images/arp.png")));
 
-    auto *form = new QWidget;
-    const int width = 410 - 20;
-    form->setFixedWidth(width);
-    auto *grid = new QGridLayout(form);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setHorizontalSpacing(0);
-    grid->setVerticalSpacing(5);
-    grid->setColumnMinimumWidth(0, width / 2);
-    grid->setColumnMinimumWidth(1, width / 2);
+    auto *form = new TForm(TForm::newPage(), level, {0.5, 0.5});
+    form->setRowSpacing(5);
+    form->add(fields());
+    chkUser = form->control<QCheckBox>("chkUser");
+    editUser = form->control<QLineEdit>("editUser");
+    chkShow = form->control<QCheckBox>("chkShow");
+    editPassword = form->control<QLineEdit>("editPassword");
 
-    chkUser = new QCheckBox(form);
-    chkUser->setFixedSize(20, 20);
-    editUser = new QLineEdit(form);
-    editUser->setMaxLength(16);
-    editUser->setFixedSize(width / 2 - 2, 20);
-    chkShow = new QCheckBox(form);
-    chkShow->setFixedSize(20, 20);
-    editPassword = new QLineEdit(form);
-    editPassword->setMaxLength(16);
-    editPassword->setFixedSize(width / 2 - 2, 20);
-    editPassword->setEchoMode(QLineEdit::Password);
-
-    const QList<QPair<const char *, QWidget *>> rows = {
-        {"Добавить пользователя", chkUser},
-        {"Имя", editUser},
-        {"Показать пароль", chkShow},
-        {"Установить пароль", editPassword},
-    };
-    for (int row = 0; row < rows.size(); ++row) {
-        grid->addWidget(new QLabel(QString::fromUtf8(rows.at(row).first), form), row, 0,
-                        Qt::AlignLeft);
-        grid->addWidget(rows.at(row).second, row, 1, Qt::AlignLeft);
-        grid->setRowMinimumHeight(row, 20);
-    }
-    setForm(form);
+    form->onDefaults([this] {
+        editUser->setText(TSecurity::defaultUser());
+        editPassword->setText(TSecurity::defaultPassword());
+        showState();
+    });
+    form->onLoad([this](const TSection &record) {
+        editUser->setText(decipherField(record.sub(NameOffset, FieldSize)));
+        editPassword->setText(decipherField(record.sub(PasswordOffset, FieldSize)));
+        chkShow->setChecked(false);
+        showState();
+    });
+    form->onStore([this](const TSection &record) {
+        encipherField(editUser->text(), record.sub(NameOffset, FieldSize));
+        encipherField(editPassword->text(), record.sub(PasswordOffset, FieldSize));
+        return true;
+    });
+    setForm(form, section);
 
     connect(chkUser, SIGNAL(stateChanged(int)), this, SLOT(slUser(int)));
     connect(chkShow, SIGNAL(stateChanged(int)), this, SLOT(slShow(int)));
@@ -90,12 +96,8 @@ WDevUser::WDevUser(QWidget *parent, int id, uchar *usersSection, int serviceLeve
     start(level);
 }
 
-void WDevUser::slDefault()
+void WDevUser::showState()
 {
-    chkUser->setChecked(true);
-    editUser->setText(TSecurity::defaultUser());
-    editPassword->setText(TSecurity::defaultPassword());
-    chkShow->setChecked(false);
     slUser(chkUser->checkState());
     slShow(chkShow->checkState());
 }
@@ -111,34 +113,4 @@ void WDevUser::slUser(int state)
 void WDevUser::slShow(int state)
 {
     editPassword->setEchoMode(state == Qt::Checked ? QLineEdit::Normal : QLineEdit::Password);
-}
-
-bool WDevUser::storeSection(uchar *target)
-{
-    uchar buffer[SectionSize];
-    buffer[0] = chkUser->isChecked() ? 1 : 0;
-    encipherField(editUser->text(), buffer + NameOffset);
-    encipherField(editPassword->text(), buffer + PasswordOffset);
-    std::memcpy(target, buffer, sizeof buffer);
-    return true;
-}
-
-void WDevUser::loadSection(const uchar *source)
-{
-    editUser->setText(decipherField(source + NameOffset));
-    editPassword->setText(decipherField(source + PasswordOffset));
-    chkUser->setChecked(source[0] & 1);
-    chkShow->setChecked(false);
-    slUser(chkUser->checkState());
-    slShow(chkShow->checkState());
-}
-
-void WDevUser::load()
-{
-    loadSection(section);
-}
-
-bool WDevUser::store()
-{
-    return storeSection(section);
 }

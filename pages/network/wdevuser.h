@@ -16,27 +16,19 @@ class WDevUser : public WWinEdit
 
 public:
     enum : int {
-        SectionSize = 65,
+        SectionSize = ImageLayout::Users.size,
         FieldSize = 32,
     };
 
-    WDevUser(QWidget *parent, int id, uchar *section, int level);
-
-    bool storeSection(uchar *target);
-    void loadSection(const uchar *source);
+    WDevUser(QWidget *parent, int id, const TSection &section, int level);
 
 public slots:
-    void slDefault() override;
     void slUser(int state);
     void slShow(int state);
 
-protected:
-    void load() override;
-    bool store() override;
-
 private:
-    uchar *section;
-    int level;
+    void showState();
+
     QLineEdit *editUser;
     QLineEdit *editPassword;
     QCheckBox *chkUser;

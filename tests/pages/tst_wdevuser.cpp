@@ -50,7 +50,7 @@ struct Page
 {
     Page(Section &section, int level)
         : page(
-            new WDevUser(nullptr, makePageId(14), reinterpret_cast<uchar *>(section.data()), level))
+            new WDevUser(nullptr, makePageId(14), TSection(section), level))
         , add(controlFor<QCheckBox>(page.get(), utf8("Добавить пользователя")))
         , user(controlFor<QLineEdit>(page.get(), utf8("Имя")))
         , show(controlFor<QCheckBox>(page.get(), utf8("Показать пароль")))
@@ -213,7 +213,7 @@ void TstDevUser::mainWindowOpensTheUsersSection()
 {
     PX920 w;
     auto image = std::make_unique<TConfigImage>();
-    delete new WDevUser(&w, makePageId(14), image->section(ImageLayout::Users).data(), 0);
+    delete new WDevUser(&w, makePageId(14), image->section(ImageLayout::Users), 0);
     w.installConfig(std::move(image));
 
     w.slWinOpen(makePageId(14));

@@ -1,10 +1,12 @@
-#include "link/tbytes.h"
 #include "kit/tconfigimage.h"
+#include "kit/ttextfit.h"
+#include "link/tbytes.h"
 #include "tasks/wdevboard.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -32,6 +34,8 @@ private slots:
     void descriptionIsCutToItsField();
     void cutKeepsTheCursor();
     void levelZeroWritesTheDefaults();
+    void keepsItsFrame_data();
+    void keepsItsFrame();
 
 private:
     WDevBoard *open(int level);
@@ -69,9 +73,9 @@ void TstDevBoard::init()
 
 WDevBoard *TstDevBoard::open(int level)
 {
-    page.reset(new WDevBoard(nullptr, 33, image.section(ImageLayout::Ident).data(),
-                             image.section(ImageLayout::BoardId).data(),
-                             image.section(ImageLayout::BoardText).data(), level));
+    page.reset(new WDevBoard(nullptr, 33, image.section(ImageLayout::Ident),
+                             image.section(ImageLayout::BoardId),
+                             image.section(ImageLayout::BoardText), level));
     return page.get();
 }
 
@@ -253,6 +257,38 @@ void TstDevBoard::levelZeroWritesTheDefaults()
     expected.append(char(today.month())).append(char(today.day()));
     QCOMPARE(record(), expected);
     QCOMPARE(textField().at(0), '\0');
+}
+
+void TstDevBoard::keepsItsFrame_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("1") << 1;
+    QTest::newRow("12") << 12;
+}
+
+// 410 x 385 with the fonts of a Linux desktop, no text cut, and the
+// description as wide as the grid above it (it grew to about 495 pixels, with
+// the description narrower than the grid).
+void TstDevBoard::keepsItsFrame()
+{
+    QFETCH(int, level);
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    open(level);
+    area.addSubWindow(page.get());
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QCOMPARE(page->size(), QSize(410, 385));
+    auto *editor = page->findChild<QPlainTextEdit *>();
+    QWidget *grid = page->findChild<QLabel *>(QStringLiteral("model"))->parentWidget();
+    QCOMPARE(editor->width(), grid->width());
+    QCOMPARE(editor->x(), grid->x());
+    for (QWidget *widget : page->findChildren<QWidget *>()) {
+        if (widget->isVisible())
+            QVERIFY2(TTextFit::lack(widget) == 0, qPrintable(widget->objectName()));
+    }
+    area.removeSubWindow(page.get());
 }
 
 QTEST_MAIN(TstDevBoard)
