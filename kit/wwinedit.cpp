@@ -4,31 +4,17 @@
 #include "tinvalidinput.h"
 #include "ttexts.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 const int ContentHeight = 345;
-
-QPushButton *makeButton(const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setFixedSize(75, 23);
-    return button;
-}
 } // namespace
 
 WWinEdit::WWinEdit(QWidget *parent, int id)
     : WWinSub(parent, id, 410, 385)
-    , btnDefault(makeButton(tr8("Сброс"), this))
-    , btnSave(makeButton(tr8("Сохранить"), this))
-    , btnQuit(makeButton(tr8("Закрыть"), this))
+    , buttons(newEditButtons())
 {
-    connect(btnDefault, SIGNAL(clicked()), this, SLOT(slDefault()));
-    connect(btnQuit, SIGNAL(clicked()), this, SLOT(slQuit()));
-    connect(btnSave, SIGNAL(clicked()), this, SLOT(slSave()));
+    buttons->setParent(this);
 }
 
 void WWinEdit::setForm(QWidget *form, const QMargins &margins)
@@ -39,24 +25,8 @@ void WWinEdit::setForm(QWidget *form, const QMargins &margins)
     stack->setSpacing(2);
     stack->setAlignment(Qt::AlignCenter);
 
-    auto *panel = new QWidget(content);
-    auto *panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->setSpacing(2);
-    auto *line = new QFrame(panel);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    panelLayout->addWidget(line);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch();
-    for (QPushButton *button : {btnDefault, btnSave, btnQuit}) {
-        button->setParent(panel);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    panelLayout->addLayout(buttons);
-    panel->setFixedHeight(panel->sizeHint().height());
+    QWidget *panel = buttons;
+    panel->setParent(content);
 
     stack->addWidget(form);
     // The gap is a spacer, which takes no spacing of its own.

@@ -7,7 +7,6 @@
 
 #include <QMargins>
 
-class QPushButton;
 class TForm;
 
 // The frame of the 410 x 385 editor windows: the window's form above a row of
@@ -51,9 +50,7 @@ protected:
     virtual void warnInvalid();
 
 private:
-    QPushButton *btnDefault;
-    QPushButton *btnSave;
-    QPushButton *btnQuit;
+    QWidget *buttons;
     TForm *declared = nullptr;
     TSection record;
 };

@@ -23,6 +23,11 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The editor windows' row: "Сброс", "Сохранить" and "Закрыть", 75 x 23,
+    // under a sunken line, clicking slDefault(), slSave() and slQuit() of the
+    // window; sideSpacing pixels before the first and after the last button,
+    // or centred for -1. Its height is fixed.
+    QWidget *newEditButtons(int sideSpacing = -1);
     // The first show lets every text fit (TTextFit::fit).
     void showEvent(QShowEvent *event) override;
 
