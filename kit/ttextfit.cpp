@@ -270,4 +270,10 @@ void TTextFit::fit(QWidget *root)
     const QSize least = root->minimumSizeHint();
     root->setMinimumSize(root->minimumSize().expandedTo(least));
     root->resize(root->size().expandedTo(least));
+    // Laid out again now, outermost first, not only when the event loop gets
+    // to it: the window may be shown (and read) before.
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        if (QLayout *layout = (*it)->layout())
+            layout->activate();
+    }
 }
