@@ -117,8 +117,9 @@ WDevConnect::WDevConnect(QWidget *parent, TLinkConfig *linkConfig)
     editDev->setName(QStringLiteral("R740") + QStringLiteral("-0000"));
     spinPort = new QSpinBox;
     spinPort->setRange(1025, 65535);
-    // 60 pixels, or wider where the desktop's font needs it to show five digits.
-    spinPort->setFixedSize(qMax(60, spinPort->sizeHint().width()), 20);
+    // 60 pixels, or wider where the desktop's font needs it to show five
+    // digits (TTextFit below).
+    spinPort->setFixedSize(60, 20);
     editUser = new QLineEdit;
     editUser->setFixedSize(controlWidth, 20);
     editUser->setMaxLength(NameLength);
