@@ -165,6 +165,8 @@ QWidget *TForm::groupGrid(int group)
 
 void TForm::add(const QList<TField> &fields)
 {
+    // The groups are placed on the page once their rows are there.
+    Q_ASSERT_X(groups.isEmpty(), "TForm", "add is called once per form");
     for (const TField &field : fields) {
         QWidget *grid = groupGrid(field.group);
         // Text controls are as wide as the control column less 2 pixels.

@@ -42,6 +42,7 @@ public:
     void setSeparated(bool on) { separated = on; }
 
     // The rows, in the order given; the groups in the order they first appear.
+    // Called once per form.
     void add(const QList<TField> &fields);
 
     QWidget *page() const { return host; }
