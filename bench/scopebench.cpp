@@ -25,7 +25,7 @@
 #include "monitor/scope/wdevgraphicsview.h"
 #include "monitor/scope/wdevoscilloscope.h"
 #include "shell/px920.h"
-#include "shell/wwinsub.h"
+#include "kit/wwinsub.h"
 #include "temumodel.h"
 #include "temunet.h"
 

@@ -19,9 +19,9 @@
 #include "loopback.h"
 #include "monitor/trace/ttracerec.h"
 #include "monitor/trace/wdevtrace.h"
-#include "shell/tpagekind.h"
-#include "shell/tprompter.h"
-#include "shell/wwinsub.h"
+#include "kit/tpagekind.h"
+#include "kit/tprompter.h"
+#include "kit/wwinsub.h"
 #include "temumodel.h"
 #include "temunet.h"
 

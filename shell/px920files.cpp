@@ -3,7 +3,7 @@
 
 #include "px920.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
@@ -109,7 +109,7 @@ void PX920::slSaveAs()
 {
     if (!image)
         return;
-    const quint16 serial = qFromLittleEndian<quint16>(image->data() + TConfigImage::OffSerial);
+    const quint16 serial = qFromLittleEndian<quint16>(image->data() + ImageLayout::Serial.offset);
     const QString proposed = QStringLiteral("R740") + QLatin1Char('-') + QString::number(serial);
     // The caption's first two letters are Latin, as the program has always shown it.
     QString name = ask->saveFileName(this, tr8("Coхранить файл"), proposed, tr8(KzqFilter));

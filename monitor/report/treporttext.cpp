@@ -1,6 +1,6 @@
 #include "treporttext.h"
 
-#include "shell/tipaddredit.h"
+#include "kit/tipaddredit.h"
 
 #include <QStringList>
 #include <QtEndian>

@@ -2,8 +2,8 @@
 
 #include "monitor/report/treporttext.h"
 #include "monitor/report/wgraphicsled.h"
-#include "shell/ttexts.h"
-#include "shell/wdevpage.h"
+#include "kit/ttexts.h"
+#include "kit/wdevpage.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "wdevreporttablepage.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "link/tdevlink.h"
 #include "link/tfifobytearray.h"
 #include "link/tpkt.h"
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QSpacerItem>
 #include <QtEndian>
 
 #include <cstring>
@@ -97,14 +98,16 @@ void WDevReportWin::buildForm()
     btnStart->setCheckable(true);
     btnReset = makeButton("Сброс", panel);
     btnQuit = makeButton("Закрыть", panel);
-    buttons->addSpacing(ButtonGap);
+    // The gaps give way where the desktop's spacing leaves less room than the
+    // window has; the buttons never do.
+    buttons->addSpacerItem(new QSpacerItem(ButtonGap, 0, QSizePolicy::Maximum));
     buttons->addWidget(btnStart);
     buttons->addWidget(btnReset);
     buttons->addWidget(btnQuit);
-    buttons->addSpacing(ButtonGap);
+    buttons->addSpacerItem(new QSpacerItem(ButtonGap, 0, QSizePolicy::Maximum));
     panelLayout->addLayout(buttons);
-    panel->setMinimumSize(panel->sizeHint());
-    panel->setMaximumSize(panel->sizeHint());
+    panel->setFixedHeight(panel->sizeHint().height());
+    panel->setMaximumWidth(panel->sizeHint().width());
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setCursor(Qt::ArrowCursor);
 

@@ -1,7 +1,7 @@
 #ifndef WDEVREPORTWIN_H
 #define WDEVREPORTWIN_H
 
-#include "shell/wwinsub.h"
+#include "kit/wwinsub.h"
 
 #include <QMap>
 

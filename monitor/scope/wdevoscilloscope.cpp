@@ -1,7 +1,7 @@
 #include "wdevoscilloscope.h"
 
 #include "monitor/scope/wdevgraphicsview.h"
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include "link/tdevlink.h"
 #include "link/tfifobytearray.h"

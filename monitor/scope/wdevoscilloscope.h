@@ -2,7 +2,7 @@
 #define WDEVOSCILLOSCOPE_H
 
 #include "monitor/scope/trms.h"
-#include "shell/wwinsub.h"
+#include "kit/wwinsub.h"
 
 #include <QList>
 #include <QPen>

@@ -6,8 +6,8 @@
 #include "link/tfifobytearray.h"
 #include "link/tpkt.h"
 #include "link/tstsrec.h"
-#include "shell/tprompter.h"
-#include "shell/ttexts.h"
+#include "kit/tprompter.h"
+#include "kit/ttexts.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

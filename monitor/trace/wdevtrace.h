@@ -1,7 +1,7 @@
 #ifndef WDEVTRACE_H
 #define WDEVTRACE_H
 
-#include "shell/wwinsub.h"
+#include "kit/wwinsub.h"
 
 #include <QElapsedTimer>
 #include <QFile>

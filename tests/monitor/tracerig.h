@@ -10,8 +10,8 @@
 #include "link/tlinkconfig.h"
 #include "link/tstsrec.h"
 #include "monitor/trace/wdevtrace.h"
-#include "shell/tpagekind.h"
-#include "shell/wwinsub.h"
+#include "kit/tpagekind.h"
+#include "kit/wwinsub.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

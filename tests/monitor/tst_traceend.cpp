@@ -4,7 +4,7 @@
 #include "tracerig.h"
 
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
+#include "kit/tconfigimage.h"
 
 #include <QDir>
 #include <QPointer>

@@ -2,7 +2,7 @@
 #include "tracerig.h"
 
 #include "monitor/trace/ttracerec.h"
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include <QDir>
 #include <QLabel>

@@ -9,10 +9,10 @@
 #include "monitor/report/general/wdevreportgeneral.h"
 #include "shell/cdevtree.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
-#include "shell/tpagekind.h"
-#include "shell/ttexts.h"
-#include "shell/wwinsub.h"
+#include "kit/tconfigimage.h"
+#include "kit/tpagekind.h"
+#include "kit/ttexts.h"
+#include "kit/wwinsub.h"
 
 #include <QPushButton>
 #include <QTabWidget>

@@ -6,7 +6,7 @@
 #include "monitor/report/general/wdevreportgeneraleth.h"
 #include "monitor/report/general/wdevreportgeneralext.h"
 #include "monitor/report/general/wdevreportgeneralsys.h"
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include <QtEndian>
 #include <QtTest>

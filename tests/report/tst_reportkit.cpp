@@ -7,7 +7,7 @@
 #include "monitor/report/wdevreportgeneralpage.h"
 #include "monitor/report/wdevreportpage.h"
 #include "monitor/report/wgraphicsled.h"
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>

@@ -10,9 +10,9 @@
 #include "monitor/report/wdevreportpage.h"
 #include "shell/cdevtree.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
-#include "shell/tpagekind.h"
-#include "shell/ttexts.h"
+#include "kit/tconfigimage.h"
+#include "kit/tpagekind.h"
+#include "kit/ttexts.h"
 
 #include <QTreeWidget>
 #include <QtEndian>

@@ -11,7 +11,7 @@
 #include "monitor/report/network/wdevreportnetsockettcp.h"
 #include "monitor/report/network/wdevreportnetsocketudp.h"
 #include "monitor/report/network/wdevreportnetstat.h"
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include <QtEndian>
 #include <QtTest>

@@ -11,8 +11,8 @@
 #include "monitor/report/port/wdevreportportrep.h"
 #include "monitor/report/port/wdevreportportsm.h"
 #include "monitor/report/port/wdevreportporttm.h"
-#include "shell/tpinlabels.h"
-#include "shell/ttexts.h"
+#include "kit/tpinlabels.h"
+#include "kit/ttexts.h"
 
 #include <QtTest>
 

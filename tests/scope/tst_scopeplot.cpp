@@ -4,8 +4,8 @@
 #include "link/tfifobytearray.h"
 #include "monitor/scope/wdevgraphicsview.h"
 #include "monitor/scope/wdevoscilloscope.h"
-#include "shell/ttexts.h"
-#include "shell/wwinsub.h"
+#include "kit/ttexts.h"
+#include "kit/wwinsub.h"
 
 #include <QDial>
 #include <QGroupBox>

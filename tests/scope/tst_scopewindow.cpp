@@ -6,9 +6,9 @@
 #include "monitor/scope/wdevoscilloscope.h"
 #include "shell/cdevtree.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
-#include "shell/ttexts.h"
-#include "shell/wwinsub.h"
+#include "kit/tconfigimage.h"
+#include "kit/ttexts.h"
+#include "kit/wwinsub.h"
 
 #include <QDial>
 #include <QElapsedTimer>

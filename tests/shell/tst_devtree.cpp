@@ -4,8 +4,8 @@
 #include "shell/cdevtree.h"
 #include "shell/clogedit.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
-#include "shell/wwinsub.h"
+#include "kit/tconfigimage.h"
+#include "kit/wwinsub.h"
 
 #include <QAction>
 #include <QApplication>
@@ -149,7 +149,7 @@ QStringList treeOutline(const PX920 *w)
 std::unique_ptr<TConfigImage> imageNamed(const QByteArray &name)
 {
     auto image = std::make_unique<TConfigImage>();
-    std::memcpy(image->section(TConfigImage::OffNetName), name.constData(),
+    std::memcpy(image->section(ImageLayout::NetName).data(), name.constData(),
                 qMin(name.size(), 80));
     return image;
 }
@@ -404,8 +404,8 @@ void TstDevTree::radioDevType()
     QFETCH(int, port);
     QFETCH(int, word);
     auto image = std::make_unique<TConfigImage>();
-    uchar *radio0 = image->section(176);
-    uchar *radio1 = image->section(176 + 1596);
+    uchar *radio0 = (image->data() + 176);
+    uchar *radio1 = (image->data() + 176 + 1596);
     radio0[0] = 0x05; // interface type
     radio0[1] = 0x04; // radio model
     radio1[0] = 0x02;

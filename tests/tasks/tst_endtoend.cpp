@@ -7,8 +7,8 @@
 #include "scriptprompter.h"
 #include "shell/cdevtree.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
-#include "shell/tpagekind.h"
+#include "kit/tconfigimage.h"
+#include "kit/tpagekind.h"
 #include "shell/tsettingsfile.h"
 #include "taskrig.h"
 #include "tasks/wdevboard.h"
@@ -175,7 +175,7 @@ void TstEndToEnd::configurationAndFirmware()
              QStringList(u("question Заменить текущую конфигурацию контроллера [&Да|&Нет]")));
     QCOMPARE(held(4, 32), changed.left(32));
     QCOMPARE(held(40, TConfigImage::Size - 40), changed.mid(36));
-    const int text = TConfigImage::OffBoardText;
+    const int text = ImageLayout::BoardText.offset;
     QCOMPARE(held(40, text - 40), fileBytes.mid(40, text - 40));
     QCOMPARE(held(text + WDevBoard::TextSize, TConfigImage::Size - text - WDevBoard::TextSize),
              fileBytes.mid(text + WDevBoard::TextSize));

@@ -4,7 +4,7 @@
 #include "scriptprompter.h"
 #include "shell/cdevtree.h"
 #include "shell/px920.h"
-#include "shell/tpagekind.h"
+#include "kit/tpagekind.h"
 #include "taskrig.h"
 #include "tasks/wdevtask.h"
 #include "temumodel.h"

@@ -1,6 +1,6 @@
 #include "wdevreportgeneraleth.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "wdevreportgeneralsys.h"
 
 #include "monitor/report/treporttext.h"
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,7 +1,7 @@
 #include "wdevreportnetarp.h"
 
 #include "monitor/report/treporttext.h"
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include <QLabel>
 

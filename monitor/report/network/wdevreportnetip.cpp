@@ -1,6 +1,6 @@
 #include "wdevreportnetip.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "wdevreportnetmac.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 namespace {
 

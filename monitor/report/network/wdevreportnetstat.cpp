@@ -1,6 +1,6 @@
 #include "wdevreportnetstat.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 namespace {
 

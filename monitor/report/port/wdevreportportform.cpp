@@ -1,8 +1,8 @@
 #include "wdevreportportform.h"
 
 #include "monitor/report/wgraphicsled.h"
-#include "shell/tpinlabels.h"
-#include "shell/ttexts.h"
+#include "kit/tpinlabels.h"
+#include "kit/ttexts.h"
 
 WDevReportPortForm::WDevReportPortForm(QWidget *parent, int level, const char *title,
                                        const char *suffix, const TRepRow *rows, int count)

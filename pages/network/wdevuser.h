@@ -1,8 +1,8 @@
 #ifndef WDEVUSER_H
 #define WDEVUSER_H
 
+#include "kit/wwinedit.h"
 #include "link/tuserssection.h"
-#include "wwinedit.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -19,23 +19,15 @@ public:
         FieldSize = TUsersSection::FieldSize,
     };
 
-    WDevUser(QWidget *parent, int id, uchar *section, int level);
-
-    bool storeSection(uchar *target);
-    void loadSection(const uchar *source);
+    WDevUser(QWidget *parent, int id, const TSection &section, int level);
 
 public slots:
-    void slDefault() override;
     void slUser(int state);
     void slShow(int state);
 
-protected:
-    void load() override;
-    bool store() override;
-
 private:
-    uchar *section;
-    int level;
+    void showState();
+
     QLineEdit *editUser;
     QLineEdit *editPassword;
     QCheckBox *chkUser;

@@ -23,9 +23,17 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The editor windows' row: "Сброс", "Сохранить" and "Закрыть", 75 x 23,
+    // under a sunken line, clicking slDefault(), slSave() and slQuit() of the
+    // window; sideSpacing pixels before the first and after the last button,
+    // or centred for -1. Its height is fixed.
+    QWidget *newEditButtons(int sideSpacing = -1);
+    // The first show lets every text fit (TTextFit::fit).
+    void showEvent(QShowEvent *event) override;
 
 private:
     int id;
+    bool fitted = false;
 };
 
 // Page ids: the kind in bits 0-15, the instance index in bits 16-23.

@@ -1,11 +1,11 @@
-#include "formrow.h"
+#include "tests/shell/formrow.h"
 
 #include "link/tbytes.h"
 #include "link/tsecurity.h"
 #include "link/txtea.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
-#include "shell/wdevuser.h"
+#include "kit/tconfigimage.h"
+#include "pages/network/wdevuser.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -50,7 +50,7 @@ struct Page
 {
     Page(Section &section, int level)
         : page(
-            new WDevUser(nullptr, makePageId(14), reinterpret_cast<uchar *>(section.data()), level))
+            new WDevUser(nullptr, makePageId(14), TSection(section), level))
         , add(controlFor<QCheckBox>(page.get(), utf8("Добавить пользователя")))
         , user(controlFor<QLineEdit>(page.get(), utf8("Имя")))
         , show(controlFor<QCheckBox>(page.get(), utf8("Показать пароль")))
@@ -213,7 +213,7 @@ void TstDevUser::mainWindowOpensTheUsersSection()
 {
     PX920 w;
     auto image = std::make_unique<TConfigImage>();
-    delete new WDevUser(&w, makePageId(14), image->section(TConfigImage::OffUsers), 0);
+    delete new WDevUser(&w, makePageId(14), image->section(ImageLayout::Users), 0);
     w.installConfig(std::move(image));
 
     w.slWinOpen(makePageId(14));
@@ -224,7 +224,7 @@ void TstDevUser::mainWindowOpensTheUsersSection()
     user->setText(QStringLiteral("op"));
     clickButton(page, "Сохранить");
     QVERIFY(!w.openPage(makePageId(14)));
-    const Section users(reinterpret_cast<const char *>(w.configData() + TConfigImage::OffUsers),
+    const Section users(reinterpret_cast<const char *>(w.configData() + ImageLayout::Users.offset),
                         WDevUser::SectionSize);
     QCOMPARE(fieldText(users, 1), QStringLiteral("op"));
 }
