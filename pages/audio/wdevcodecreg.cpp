@@ -1,6 +1,7 @@
 #include "wdevcodecreg.h"
 
 #include "kit/tform.h"
+#include "kit/ttexts.h"
 #include "kit/wdevpage.h"
 
 #include <QGridLayout>
@@ -55,9 +56,9 @@ WDevCodecReg::WDevCodecReg(QWidget *parent, int id, const TSection &codecSection
         edit->setFixedSize(40, 20);
         edit->setText(QStringLiteral("00"));
         edit->setEnabled(i >= FixedPairs);
-        WDevPage::addGridWidget(grid, column, new QLabel(QLatin1String(CodecPairs[i].label), grid),
+        WDevPage::addGridWidget(grid, column, new QLabel(tr8(CodecPairs[i].label), grid),
                                 Qt::AlignLeft);
-        WDevPage::addGridWidget(grid, column + 1, new QLabel(QStringLiteral("0x"), grid),
+        WDevPage::addGridWidget(grid, column + 1, new QLabel(tr8("0x"), grid),
                                 Qt::AlignRight);
         WDevPage::addGridWidget(grid, column + 2, edit, Qt::AlignLeft);
         edits[i] = edit;
