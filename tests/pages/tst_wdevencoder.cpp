@@ -185,6 +185,15 @@ void TstEncoder::levelZeroWritesDefaults()
     QCOMPARE(page.voxRecord.section(), voxBytes);
     QCOMPARE(page.codingRecord.section(), codingBytes);
     QVERIFY(page.voxRecord.guardsIntact() && page.codingRecord.guardsIntact());
+
+    // A new configuration's records come back unchanged at a user's and at the
+    // service level (the loop-back's 100 and 10 mV pass the level rules).
+    for (int level : {1, 12}) {
+        Encoder opened(kind, level, voxBytes, codingBytes);
+        opened.save();
+        QCOMPARE(opened.voxRecord.section(), voxBytes);
+        QCOMPARE(opened.codingRecord.section(), codingBytes);
+    }
 }
 
 void TstEncoder::resetGivesDefaults_data()
