@@ -4,6 +4,8 @@
 #include "tinvalidinput.h"
 #include "ttexts.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,6 +38,16 @@ void WWinEdit::setForm(QWidget *form, const QMargins &margins)
         stack->addSpacing(ContentHeight - used);
     stack->addWidget(panel);
     setWidget(content);
+}
+
+QPushButton *WWinEdit::addToggleButton(const QString &text)
+{
+    auto *button = new QPushButton(text, buttons);
+    button->setCheckable(true);
+    button->setFixedSize(75, 23);
+    // The row's buttons stand between two stretches.
+    buttons->findChild<QHBoxLayout *>()->insertWidget(1, button);
+    return button;
 }
 
 void WWinEdit::setForm(TForm *form, const TSection &section)

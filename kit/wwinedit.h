@@ -7,6 +7,7 @@
 
 #include <QMargins>
 
+class QPushButton;
 class TForm;
 
 // The frame of the 410 x 385 editor windows: the window's form above a row of
@@ -43,6 +44,9 @@ protected:
     void start(int level);
 
     void setForm(QWidget *form, const QMargins &margins = QMargins(2, 2, 2, 2));
+    // A checkable button of the row's size before "Сброс" (the audio windows'
+    // "Контроль"), up; the window wires it.
+    QPushButton *addToggleButton(const QString &text);
     // The declared form and the record it loads and stores.
     void setForm(TForm *form, const TSection &record);
 
