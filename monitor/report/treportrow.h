@@ -34,11 +34,13 @@ enum class TRepKind : quint8 {
     // value labels filled from the record
     Number, // unsigned decimal
     Hex, // "0x" and lower-case hexadecimal
+    HexTag, // "0x" and hexadecimal (u32 at `at`) and " [tag]" (decimal at `arg`, `width` bytes)
     Ip, // dotted IPv4 address (u32)
     IpPort, // dotted address (u32 at `at`) and " [port]" (port at `arg`, `width` bytes)
     Mac, // six bytes
     Fixed16, // 16.16, four decimals
     Fixed16Ms, // 16.16 seconds as milliseconds, two decimals
+    Percent256, // a fraction in 1/256 as percent, two decimals
     Volt, // 4.12 volts (u16), four decimals
     Temperature, // signed 8.8 (s32), two decimals
     TimerMs, // 31.25 ms ticks as milliseconds, two decimals
@@ -77,7 +79,7 @@ struct TRepRow
     int key = 0; // finds the widget for the page's code; 0: none
     quint16 at = RepNoField; // record offset of the value
     quint16 arg = 0; // second field (port, bar size) or first LED bit
-    quint8 width = 4; // bytes of the field (and of the second field)
+    quint8 width = 4; // bytes of the field, 1 to 4 (and of the second field)
     quint8 count = 0; // LEDs; group: columns
     quint8 column = 0; // 0: a new grid row (caption in column 0, value in 1);
                        // c > 0: into the last row, caption in c, value in c + 1
@@ -182,6 +184,15 @@ constexpr TRepRow repIpPort(const char *caption, quint16 at, quint16 portAt, qui
 {
     TRepRow r = repField(caption, TRepKind::IpPort, at, portWidth);
     r.arg = portAt;
+    return r;
+}
+
+// An identifier in hexadecimal with the number that belongs to it (an SSRC
+// and its payload type).
+constexpr TRepRow repHexTag(const char *caption, quint16 at, quint16 tagAt, quint8 tagWidth = 4)
+{
+    TRepRow r = repField(caption, TRepKind::HexTag, at, tagWidth);
+    r.arg = tagAt;
     return r;
 }
 

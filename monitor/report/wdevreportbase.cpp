@@ -33,6 +33,7 @@ int fieldWidth(const TRepRow &row)
     case TRepKind::Mac:
         return 6;
     case TRepKind::Hex:
+    case TRepKind::HexTag: // the identifier; the tag has the row's width
     case TRepKind::Ip:
     case TRepKind::IpPort: // the address; the port has the row's width
     case TRepKind::Fixed16:
@@ -46,11 +47,18 @@ int fieldWidth(const TRepRow &row)
     }
 }
 
+// Unchanged widths leave the layout as it is.
+void setColumnWidth(QGridLayout *grid, int column, int width)
+{
+    if (grid->columnMinimumWidth(column) != width)
+        grid->setColumnMinimumWidth(column, width);
+}
+
 int fieldEnd(const TRepRow &row)
 {
     const int end = row.at + fieldWidth(row);
-    // The second field: the port of an address, the size of a bar.
-    if (row.kind == TRepKind::IpPort || row.kind == TRepKind::Bar)
+    // The second field: the port of an address, the tag, the size of a bar.
+    if (row.kind == TRepKind::IpPort || row.kind == TRepKind::HexTag || row.kind == TRepKind::Bar)
         return qMax(end, row.arg + row.width);
     return end;
 }
@@ -154,6 +162,99 @@ int WDevReportBase::fieldExtent(int source) const
     return end;
 }
 
+QList<QGridLayout *> WDevReportBase::grids() const
+{
+    QList<QGridLayout *> out;
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (auto *grid = qobject_cast<QGridLayout *>(child->layout()))
+            out << grid;
+    }
+    return out;
+}
+
+WDevReportBase::TGridNeed WDevReportBase::gridNeed(QGridLayout *grid)
+{
+    TGridNeed need;
+    need.texts.fill(0, grid->columnCount());
+    const QMargins m = grid->contentsMargins();
+    need.extra
+        = m.left() + m.right() + grid->horizontalSpacing() * qMax(0, grid->columnCount() - 1);
+    int spanned = 0;
+    for (int i = 0; i < grid->count(); ++i) {
+        int row, column, rows, columns;
+        grid->getItemPosition(i, &row, &column, &rows, &columns);
+        const int width = grid->itemAt(i)->minimumSize().width(); // 0 while hidden
+        if (columns == 1)
+            need.texts[column] = qMax(need.texts.at(column), width);
+        else
+            spanned = qMax(spanned, width);
+    }
+    int sum = 0;
+    for (int w : qAsConst(need.texts))
+        sum += w;
+    need.width = qMax(sum, spanned) + need.extra;
+    return need;
+}
+
+QSize WDevReportBase::neededSize() const
+{
+    int width = 0;
+    for (QGridLayout *grid : grids())
+        width = qMax(width, gridNeed(grid).width);
+    return QSize(width, layout() ? layout()->minimumSize().height() : 0);
+}
+
+void WDevReportBase::fitContents()
+{
+    const int width = qMax(this->width(), neededSize().width());
+    if (width > this->width())
+        setFixedWidth(width);
+    for (QGridLayout *grid : grids()) {
+        QWidget *group = grid->parentWidget();
+        // The column widths the form was made with: the fractions of the page.
+        if (!designed.contains(group)) {
+            QVector<int> columns;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                columns << grid->columnMinimumWidth(c);
+            designed.insert(group, columns);
+        }
+        const QVector<int> &design = designed[group];
+        const TGridNeed need = gridNeed(grid);
+        group->setFixedWidth(width);
+        // Where a text is wider than its column, each column gets its texts'
+        // width and a share of the room left by how much more than that the
+        // form gave it; else the form's widths.
+        bool fits = true;
+        int textSum = 0;
+        int slackSum = 0;
+        for (int c = 0; c < design.size(); ++c) {
+            fits = fits && need.texts.at(c) <= design.at(c);
+            textSum += need.texts.at(c);
+            slackSum += qMax(0, design.at(c) - need.texts.at(c));
+        }
+        if (fits) {
+            for (int c = 0; c < design.size(); ++c)
+                setColumnWidth(grid, c, design.at(c));
+            continue;
+        }
+        const int room = qMax(0, width - need.extra - textSum);
+        int given = 0;
+        for (int c = 0; c < design.size(); ++c) {
+            const int slack = qMax(0, design.at(c) - need.texts.at(c));
+            int share = slackSum > 0 ? int(qint64(room) * slack / slackSum) : 0;
+            if (c == design.size() - 1 && slackSum > 0)
+                share = room - given; // the rounding's remainder
+            given += share;
+            setColumnWidth(grid, c, need.texts.at(c) + share);
+        }
+    }
+    const int height = layout() ? layout()->minimumSize().height() : 0;
+    if (height > minimumHeight()) {
+        setMinimumHeight(height);
+        setMaximumHeight(qMax(maximumHeight(), height));
+    }
+}
+
 void WDevReportBase::buildForm(const TRepRow *table, int count)
 {
     QWidget *group = nullptr;
@@ -215,6 +316,7 @@ void WDevReportBase::buildForm(const TRepRow *table, int count)
             addCell(group, row.column + 1, value, Qt::AlignLeft);
     }
     closeGroup();
+    fitContents();
 }
 
 QWidget *WDevReportBase::makeValue(const TRepRow &row, QWidget *group,
@@ -273,6 +375,9 @@ void WDevReportBase::showRow(const TRepRow &row, QWidget *widget, const uchar *r
     case TRepKind::Hex:
         text = TReportText::hex(value);
         break;
+    case TRepKind::HexTag:
+        text = TReportText::hexTag(value, TReportText::word(record, row.arg, row.width, be));
+        break;
     case TRepKind::Ip:
         text = TReportText::ipv4(value);
         break;
@@ -287,6 +392,9 @@ void WDevReportBase::showRow(const TRepRow &row, QWidget *widget, const uchar *r
         break;
     case TRepKind::Fixed16Ms:
         text = TReportText::fixed16Ms(value);
+        break;
+    case TRepKind::Percent256:
+        text = TReportText::percent256(value);
         break;
     case TRepKind::Volt:
         text = TReportText::volt(quint16(value));

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <QWidget>
 
+class QGridLayout;
 class QLabel;
 class QProgressBar;
 class WGraphicsLed;
@@ -40,6 +41,13 @@ public:
     // The first byte after the last field the table reads from a record.
     int fieldExtent(int source = 0) const;
 
+    // What the page's texts need: its groups' widest row, its rows' height.
+    QSize neededSize() const;
+    // Where the desktop's font needs more room than the page was given, the
+    // page and its groups grow to that size, so no text is cut. Never
+    // shrinks. The windows call it after each record; buildForm at its end.
+    void fitContents();
+
     // A value outside 0-100 (or -1: none) leaves the bar as it was.
     static void setBar(QProgressBar *bar, qint64 value);
 
@@ -61,6 +69,17 @@ protected:
     void showRows(const uchar *record, int source = 0);
 
 private:
+    // What the texts of a group need: each column's widest text, the
+    // margins and spacing, and the whole row's width.
+    struct TGridNeed
+    {
+        QVector<int> texts;
+        int extra = 0;
+        int width = 0;
+    };
+    static TGridNeed gridNeed(QGridLayout *grid);
+    QList<QGridLayout *> grids() const;
+
     QWidget *makeValue(const TRepRow &row, QWidget *group, const QList<double> &fractions);
     void showRow(const TRepRow &row, QWidget *widget, const uchar *record);
 
@@ -68,6 +87,7 @@ private:
     QVector<TRepRow> rows;
     QVector<QWidget *> values; // one per row, null for layout rows
     QHash<int, QWidget *> keyed;
+    QHash<QWidget *, QVector<int>> designed; // each group's column widths as the form made them
 };
 
 #endif // WDEVREPORTBASE_H

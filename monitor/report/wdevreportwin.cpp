@@ -4,6 +4,7 @@
 #include "link/tdevlink.h"
 #include "link/tfifobytearray.h"
 #include "link/tpkt.h"
+#include "monitor/report/wdevreportbase.h"
 #include "shell/ttexts.h"
 
 #include <QFrame>
@@ -176,6 +177,7 @@ void WDevReportWin::slData()
     beginReplies();
     uchar chunk[ChunkSize];
     uchar record[ChunkSize];
+    bool shown = false;
     for (;;) {
         quint32 length = sizeof chunk;
         if (!fifo->getData(chunk, length))
@@ -204,7 +206,10 @@ void WDevReportWin::slData()
         else
             std::memcpy(record, reply.data + take.from, size_t(take.length));
         showRecord(take, record);
+        shown = true;
     }
+    if (shown)
+        fitPages();
 }
 
 bool WDevReportWin::post(quint16 id, quint8 op, quint8 ch, const void *data, int length,
@@ -225,6 +230,39 @@ void WDevReportWin::addPage(quint32 key, QWidget *page, int position)
         return;
     pages.insert(key, page);
     tabs->insertTab(position, page, page->objectName());
+    fitPages();
+}
+
+void WDevReportWin::fitPages()
+{
+    QSize need(0, 0);
+    for (QWidget *page : qAsConst(pages)) {
+        if (auto *report = qobject_cast<WDevReportBase *>(page)) {
+            report->fitContents();
+            need = need.expandedTo(report->neededSize());
+        }
+    }
+    // The tab widget's page area: the window grows by what it lacks. Its
+    // size holds once the window is shown (the next record fits a window
+    // that was not); the room already added counts before the layout has
+    // caught up with it.
+    QWidget *area = tabs->count() > 0 ? tabs->widget(0)->parentWidget() : nullptr;
+    if (!area || !isVisible())
+        return;
+    pageRoom = pageRoom.expandedTo(area->size());
+    const QSize more = (need - pageRoom).expandedTo(QSize(0, 0));
+    if (more.isNull())
+        return;
+    pageRoom += more;
+    const QSize grown = size() + more;
+    setMinimumSize(minimumSize() + more);
+    resize(grown);
+    // The grown window stays inside the area it stands in, where it fits.
+    if (QWidget *room = parentWidget()) {
+        const QRect at = geometry();
+        move(qMax(0, qMin(at.x(), room->width() - at.width())),
+             qMax(0, qMin(at.y(), room->height() - at.height())));
+    }
 }
 
 void WDevReportWin::clearPages()

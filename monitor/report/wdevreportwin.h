@@ -4,6 +4,7 @@
 #include "shell/wwinsub.h"
 
 #include <QMap>
+#include <QSize>
 
 class QPushButton;
 class QTabWidget;
@@ -43,7 +44,8 @@ struct TReportTake
 // acceptReply tests Id, Op and RdS; then a chunk that does not hold the whole
 // record the window takes is dropped (silence: the next poll asks again).
 // The record is copied into a zeroed buffer, so a page never sees bytes of
-// an earlier reply.
+// an earlier reply. Where the desktop's font needs more room than the form
+// gives, the pages widen and the window grows until every row shows whole.
 class WDevReportWin : public WWinSub
 {
     Q_OBJECT
@@ -95,6 +97,8 @@ protected:
 
 private:
     void buildForm();
+    // The pages grow to fit their texts, and the window to show them.
+    void fitPages();
 
     TDevLink *link;
     quint16 stream;
@@ -102,6 +106,7 @@ private:
     int level;
     QTimer *timer;
     QMap<quint32, QWidget *> pages;
+    QSize pageRoom; // what the tab widget gives a page, once shown
     QTabWidget *tabs = nullptr;
     QPushButton *btnStart = nullptr;
     QPushButton *btnReset = nullptr;

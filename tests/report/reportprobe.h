@@ -47,17 +47,22 @@ inline QList<QGridLayout *> grids(QWidget *page)
 }
 
 // The widget right of the caption, in the section under `under` (any
-// section when empty).
+// section when empty). A section heading in column c holds the captions from
+// column c on (side-by-side sections).
 inline QWidget *valueFor(QWidget *page, const QString &caption, const QString &under = QString())
 {
-    bool inSection = under.isEmpty();
+    int section = under.isEmpty() ? 0 : -1; // the first column of the section
     for (QGridLayout *grid : grids(page)) {
         for (int r = 0; r < grid->rowCount(); ++r) {
-            if (!under.isEmpty() && cellText(grid, r, 0) == under) {
-                inSection = true;
-                continue;
+            bool heading = false;
+            for (int c = 0; !under.isEmpty() && !heading && c < grid->columnCount(); ++c) {
+                if (cellText(grid, r, c) == under) {
+                    section = c;
+                    heading = true;
+                }
             }
-            for (int c = 0; inSection && c + 1 < grid->columnCount(); ++c) {
+            for (int c = qMax(section, 0); !heading && section >= 0 && c + 1 < grid->columnCount();
+                 ++c) {
                 if (cellText(grid, r, c) != caption)
                     continue;
                 QLayoutItem *item = grid->itemAtPosition(r, c + 1);
@@ -92,6 +97,21 @@ inline QList<bool> reportLeds(QWidget *page, const QString &caption,
             out << leds->isOn(uchar(i));
     }
     return out;
+}
+
+// The second value of a pair: the label right of the first value; a null
+// string when there is none.
+inline QString reportSecond(QWidget *page, const QString &caption, const QString &under = QString())
+{
+    QWidget *first = valueFor(page, caption, under);
+    auto *grid = first ? qobject_cast<QGridLayout *>(first->parentWidget()->layout()) : nullptr;
+    if (!grid)
+        return QString();
+    int row, column, rows, columns;
+    grid->getItemPosition(grid->indexOf(first), &row, &column, &rows, &columns);
+    QLayoutItem *item = grid->itemAtPosition(row, column + 1);
+    auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+    return label ? label->text() : QString();
 }
 
 // The captions (and titles) of the rows a user sees, top to bottom.

@@ -2,6 +2,7 @@
 // the resets, the connection state, and which replies it takes.
 
 #include "reportprobe.h"
+#include "reportwinprobe.h"
 #include "taskrig.h"
 
 #include "link/tstsrec.h"
@@ -53,54 +54,6 @@ QList<IdOp> statistics()
 
 const QList<IdOp> Poll = {{0, 5}, {5, 2}, {2, 1}};
 const QList<IdOp> Resets = {{0, 4}, {5, 1}, {2, 0}};
-
-QPushButton *button(QWidget *w, const QString &text)
-{
-    for (QPushButton *b : w->findChildren<QPushButton *>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
-}
-
-QPushButton *startButton(QWidget *w)
-{
-    for (QPushButton *b : w->findChildren<QPushButton *>()) {
-        if (b->isCheckable())
-            return b;
-    }
-    return nullptr;
-}
-
-QStringList tabTexts(QWidget *w)
-{
-    QStringList out;
-    auto *tabs = w->findChild<QTabWidget *>();
-    for (int i = 0; tabs && i < tabs->count(); ++i)
-        out << tabs->tabText(i);
-    return out;
-}
-
-QWidget *tab(QWidget *w, const QString &text)
-{
-    auto *tabs = w->findChild<QTabWidget *>();
-    for (int i = 0; tabs && i < tabs->count(); ++i) {
-        if (tabs->tabText(i) == text)
-            return tabs->widget(i);
-    }
-    return nullptr;
-}
-
-// A reply chunk as the worker puts it into the stream FIFO.
-QByteArray chunk(quint16 id, quint8 op, quint16 rds, const QByteArray &data)
-{
-    QByteArray out(8, '\0');
-    qToLittleEndian<quint16>(id, out.data());
-    out[2] = 0;
-    out[3] = char(op);
-    qToLittleEndian<quint16>(rds, out.data() + 6);
-    return out + data;
-}
 
 QByteArray beWords(const QList<quint32> &words)
 {

@@ -102,6 +102,7 @@ private slots:
     void texts();
     void rowOperations();
     void pageSizes();
+    void pagesGrowToTheirTexts();
     void ledRow();
 
 private:
@@ -361,6 +362,50 @@ void TstReportKit::pageSizes()
     WDevReportGeneralPage general(parent, 1);
     QCOMPARE(general.minimumSize(), QSize(380, 300));
     QCOMPARE(general.maximumSize(), QSize(380, 300));
+}
+
+void TstReportKit::pagesGrowToTheirTexts()
+{
+    // Room to spare: the form's column widths, the page's width.
+    QWidget wide;
+    wide.setFixedSize(2000, 300);
+    KitPage roomy(&wide, 1);
+    roomy.fitContents();
+    QCOMPARE(roomy.width(), 2000);
+    QCOMPARE(grids(&roomy).at(0)->columnMinimumWidth(0), 1400);
+    QCOMPARE(grids(&roomy).at(1)->columnMinimumWidth(2), 300);
+
+    // Too narrow for its texts: the page and its groups grow, and a value
+    // that grows later widens them again; nothing shrinks.
+    QWidget narrow;
+    narrow.setFixedSize(120, 40);
+    narrow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+    KitPage page(&narrow, 1);
+    page.show();
+    const int first = page.width();
+    QVERIFY(first > 120);
+    QVERIFY(page.minimumHeight() > 40);
+    QByteArray record(96, '\0');
+    record.replace(20, 6, hex("ffffffffffff")); // the widest address and port
+    page.setData(reinterpret_cast<const uchar *>(record.constData()));
+    page.fitContents();
+    QVERIFY(page.width() >= first);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QGridLayout *grid : grids(&page)) {
+        QCOMPARE(grid->parentWidget()->width(), page.width());
+        for (QLabel *label : grid->parentWidget()->findChildren<QLabel *>()) {
+            if (label->isHidden())
+                continue;
+            const QRect at(label->mapTo(&page, QPoint()), label->size());
+            QVERIFY2(label->width() >= label->sizeHint().width() && at.right() < page.width(),
+                     qPrintable(label->text()));
+        }
+    }
+    const int wider = page.width();
+    page.setData(reinterpret_cast<const uchar *>(QByteArray(96, '\0').constData()));
+    page.fitContents();
+    QCOMPARE(page.width(), wider);
 }
 
 void TstReportKit::ledRow()
