@@ -1,5 +1,7 @@
 #include "temumodel.h"
 
+#include "temuchannels.h"
+
 #include "link/tcrc32.h"
 #include "link/tpkt.h"
 #include "link/tsecurity.h"
@@ -200,6 +202,7 @@ void TEmuModel::fillFactory()
     const QByteArray text = QStringLiteral("Эмулятор контроллера R-740").toUtf8();
     std::memset(p + textAt, 0, 512);
     std::memcpy(p + textAt, text.constData(), size_t(text.size()));
+    TEmuChannels::setFactory(config);
     writeConfigBlock(config);
 
     QByteArray mcu(int(TEmuMcuFlash::Size), '\0');
@@ -741,7 +744,8 @@ QByteArray TEmuModel::execute(quint16 id, quint8 op, quint8 ch, const QByteArray
             break;
         }
     }
-    if (!replies.contains(k) && stats.answer(id, op, ch, data, &out))
+    if (!replies.contains(k)
+        && stats.answer(id, op, ch, data, spiFlash.peek(ConfigArea + 4, ConfigSize), &out))
         return out;
     return replies.value(k);
 }

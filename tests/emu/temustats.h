@@ -22,7 +22,9 @@ public:
 
     // The reply data of a statistics read, or an empty reply to a reset;
     // false for a request that is no statistics request of this model.
-    bool answer(quint16 id, quint8 op, quint8 ch, const QByteArray &data, QByteArray *reply);
+    // config: the configuration the controller holds (image bytes 40-7727).
+    bool answer(quint16 id, quint8 op, quint8 ch, const QByteArray &data, const QByteArray &config,
+                QByteArray *reply);
 
     // The name of a statistics request for the emulator's request lines.
     static QString requestName(quint16 id, quint8 op);
@@ -44,6 +46,11 @@ public:
         quint32 step;
     };
 
+    // Whether the controller has the record of this instance (Ch and the
+    // request's prefix bytes), by the configuration it holds. A record it
+    // does not have gets a header-only reply.
+    using Reports = bool (*)(const QByteArray &config, quint8 ch, const QByteArray &prefix);
+
     struct Record
     {
         const char *name;
@@ -54,14 +61,32 @@ public:
         bool bigEndian; // the DSP sends its words big-endian
         const Field *fields;
         int count;
+        // Leading request data bytes (an index) that name the instance too and
+        // come back ahead of the record; a request without them gets a
+        // header-only reply.
+        int prefix = 0;
+        Reports reports = nullptr; // null: always there
+
+        constexpr Record prefixed(int bytes) const
+        {
+            Record r = *this;
+            r.prefix = bytes;
+            return r;
+        }
+        constexpr Record reportedIf(Reports test) const
+        {
+            Record r = *this;
+            r.reports = test;
+            return r;
+        }
     };
 
 private:
-    QByteArray build(const Record &record, quint32 key);
+    QByteArray build(const Record &record, const QByteArray &key);
 
     QElapsedTimer clock;
-    QHash<quint32, quint32> sinceReset; // reads since the reset, by record instance
-    QHash<quint32, quint32> reads; // every read, by record instance
+    QHash<QByteArray, quint32> sinceReset; // reads since the reset, by record instance
+    QHash<QByteArray, quint32> reads; // every read, by record instance
 };
 
 #endif // TEMUSTATS_H
