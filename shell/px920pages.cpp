@@ -13,6 +13,7 @@
 #include "px920.h"
 
 #include "monitor/report/general/wdevreportgeneral.h"
+#include "monitor/report/network/wdevreportnetch.h"
 #include "pages/network/wdevnetarp.h"
 #include "pages/network/wdevnetdhcp.h"
 #include "pages/network/wdevnetmux.h"
@@ -87,6 +88,9 @@ void PX920::addPageRows()
     });
     pageRows.insert(PageReportGeneral, [this](int id, int) -> WWinSub * {
         return new WDevReportGeneral(this, id, link, level);
+    });
+    pageRows.insert(PageReportNetCh, [this](int id, int) -> WWinSub * {
+        return new WDevReportNetCh(this, id, link, level);
     });
     pageRows.insert(PageInfo, [this](int id, int) -> WWinSub * { return new WInfo(this, id); });
 }
