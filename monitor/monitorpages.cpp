@@ -5,6 +5,7 @@
 #include "kit/ttexts.h"
 #include "monitor/report/general/wdevreportgeneral.h"
 #include "monitor/report/network/wdevreportnet.h"
+#include "monitor/report/network/wdevreportnetch.h"
 #include "monitor/scope/wdevoscilloscope.h"
 #include "monitor/trace/wdevtrace.h"
 
@@ -31,6 +32,10 @@ void registerMonitorPages(TPageRegistry &pages)
         TPageRow(PageReportPort).instances(2).places(GroupStats, 31, tr8("Радио "), report, 0, 2));
     pages.add(TPageRow(PageReportNetCh)
                   .instances(12)
+                  .opens([](TPageHost &host, int id) -> WWinSub * {
+                      return new WDevReportNetCh(host.parentWidget(), id, host.devLink(),
+                                                 host.serviceLevel());
+                  })
                   .places(GroupStatsRadio, 1, tr8("IP канал "), report, 0, 8)
                   .places(GroupStatsService, 1, tr8("IP канал "), report, 8, 4));
     // Monitor channels 0 and 1 are the inputs of ports 1 and 2, 2 and 3 their outputs.

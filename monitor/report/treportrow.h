@@ -35,11 +35,13 @@ enum class TRepKind : quint8 {
     // value labels filled from the record
     Number, // unsigned decimal
     Hex, // "0x" and lower-case hexadecimal
+    HexTag, // "0x" and hexadecimal (u32 at `at`) and " [tag]" (decimal at `arg`, `width` bytes)
     Ip, // dotted IPv4 address (u32)
     IpPort, // dotted address (u32 at `at`) and " [port]" (port at `arg`, `width` bytes)
     Mac, // six bytes
     Fixed16, // 16.16, four decimals
     Fixed16Ms, // 16.16 seconds as milliseconds, two decimals
+    Percent256, // a fraction in 1/256 as percent, two decimals
     Volt, // 4.12 volts (u16), four decimals
     Temperature, // signed 8.8 (s32), two decimals
     TimerMs, // 31.25 ms ticks as milliseconds, two decimals
@@ -88,7 +90,7 @@ struct TRepRow
     int key = 0; // finds the widget for the page's code; 0: none
     quint16 at = RepNoField; // record offset of the value
     quint16 arg = 0; // second field (port, bar size) or first LED bit
-    quint8 width = 4; // bytes of the field (and of the second field)
+    quint8 width = 4; // bytes of the field, 1 to 4 (and of the second field)
     quint8 count = 0; // LEDs; group: columns
     quint8 column = 0; // 0: a new grid row (caption in column 0, value in 1);
                        // c > 0: into the last row, caption in c, value in c + 1
@@ -98,6 +100,7 @@ struct TRepRow
     const double *fractions = nullptr; // group: column fractions of the page width
     const TRepStates *states = nullptr;
     const TRepBit *bits = nullptr; // BitLeds: `count` entries
+    const char *widestText = nullptr; // a label the page's code sets: its widest text
 
     constexpr TRepRow withKey(int k) const
     {
@@ -121,6 +124,14 @@ struct TRepRow
     {
         TRepRow r = *this;
         r.cell = w;
+        return r;
+    }
+    // The widest text the page's code puts into its label: the label is made
+    // as wide, so that no later text squeezes the captions or is cut.
+    constexpr TRepRow widest(const char *text) const
+    {
+        TRepRow r = *this;
+        r.widestText = text;
         return r;
     }
     constexpr TRepRow level12() const { return flagged(RepLevel12); }
@@ -195,6 +206,15 @@ constexpr TRepRow repIpPort(const char *caption, quint16 at, quint16 portAt, qui
 {
     TRepRow r = repField(caption, TRepKind::IpPort, at, portWidth);
     r.arg = portAt;
+    return r;
+}
+
+// An identifier in hexadecimal with the number that belongs to it (an SSRC
+// and its payload type).
+constexpr TRepRow repHexTag(const char *caption, quint16 at, quint16 tagAt, quint8 tagWidth = 4)
+{
+    TRepRow r = repField(caption, TRepKind::HexTag, at, tagWidth);
+    r.arg = tagAt;
     return r;
 }
 

@@ -13,6 +13,9 @@ quint32 TReportText::word(const uchar *record, int at, int width, bool bigEndian
         return p[0];
     case 2:
         return bigEndian ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
+    case 3: // the low 24 bits of a word, in the record's order
+        return bigEndian ? quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2]
+                         : quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
     default:
         return bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
     }
@@ -38,6 +41,11 @@ QString TReportText::hex(quint32 value)
     return QStringLiteral("0x") + QString::number(value, 16);
 }
 
+QString TReportText::hexTag(quint32 value, quint32 tag)
+{
+    return hex(value) + QStringLiteral(" [") + number(tag) + QLatin1Char(']');
+}
+
 QString TReportText::mac(const uchar *bytes)
 {
     QStringList pairs;
@@ -55,6 +63,11 @@ QString TReportText::fixed16Ms(quint32 value)
 {
     return QString::number((double(value >> 16) + double(value & 0xFFFF) / 65536.0) * 1000.0, 'f',
                            2);
+}
+
+QString TReportText::percent256(quint32 fraction)
+{
+    return QString::number(double(fraction) * 100.0 / 256.0, 'f', 2);
 }
 
 QString TReportText::volt(quint16 value)

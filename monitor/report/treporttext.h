@@ -8,7 +8,7 @@
 // as text. Records keep the controller's byte order; the reader says which.
 struct TReportText
 {
-    // An unsigned field of 1, 2 or 4 bytes at a record offset.
+    // An unsigned field of 1 to 4 bytes at a record offset.
     static quint32 word(const uchar *record, int at, int width, bool bigEndian = false);
 
     static QString number(quint32 value); // unsigned decimal, no grouping
@@ -16,9 +16,11 @@ struct TReportText
     static QString ipv4(quint32 address);
     static QString ipv4Port(quint32 address, quint32 port); // "a.b.c.d [port]"
     static QString hex(quint32 value); // "0x" and lower-case digits
+    static QString hexTag(quint32 value, quint32 tag); // "0x.. [tag]"
     static QString mac(const uchar *bytes); // six upper-case pairs joined by ":"
     static QString fixed16(quint32 value); // 16.16 fixed point, four decimals
     static QString fixed16Ms(quint32 value); // 16.16 seconds as milliseconds, two decimals
+    static QString percent256(quint32 fraction); // 1/256 as percent, two decimals
     static QString volt(quint16 value); // 4.12 fixed point, four decimals
     static QString temperature(qint32 value); // signed 8.8 fixed point, two decimals
     static QString timerMs(quint32 ticks); // 31.25 ms ticks as milliseconds, two decimals

@@ -2,6 +2,7 @@
 
 #include "monitor/report/treporttext.h"
 #include "monitor/report/wgraphicsled.h"
+#include "kit/ttextfit.h"
 #include "kit/ttexts.h"
 #include "kit/wdevpage.h"
 
@@ -33,6 +34,7 @@ int fieldWidth(const TRepRow &row)
     case TRepKind::Mac:
         return 6;
     case TRepKind::Hex:
+    case TRepKind::HexTag: // the identifier; the tag has the row's width
     case TRepKind::Ip:
     case TRepKind::IpPort: // the address; the port has the row's width
     case TRepKind::Fixed16:
@@ -55,8 +57,9 @@ int fieldEnd(const TRepRow &row)
         return last + 1;
     }
     const int end = row.at + fieldWidth(row);
-    // The second field: the port of an address, the size of a bar, a pair.
-    if (row.kind == TRepKind::IpPort || row.kind == TRepKind::Bar || row.kind == TRepKind::Pair)
+    // The second field: the port of an address, the tag, the size of a bar, a pair.
+    if (row.kind == TRepKind::IpPort || row.kind == TRepKind::HexTag || row.kind == TRepKind::Bar
+        || row.kind == TRepKind::Pair)
         return qMax(end, row.arg + row.width);
     return end;
 }
@@ -179,18 +182,41 @@ int WDevReportBase::fieldExtent(int source) const
     return end;
 }
 
+QList<QWidget *> WDevReportBase::groups() const
+{
+    QList<QWidget *> out;
+    QLayout *box = layout();
+    for (int i = 0; box && i < box->count(); ++i) {
+        QWidget *part = box->itemAt(i)->widget();
+        if (part && qobject_cast<QGridLayout *>(part->layout()))
+            out << part;
+    }
+    return out;
+}
+
+void WDevReportBase::fitToContents()
+{
+    TTextFit::fit(this);
+    // The groups fill the page as the form made them, also where one of them
+    // grew.
+    for (QWidget *group : groups()) {
+        if (group->minimumWidth() != width())
+            group->setFixedWidth(width());
+    }
+    // A page of a fixed size keeps its height only where its rows fit.
+    if (maximumHeight() < minimumHeight())
+        setMaximumHeight(minimumHeight());
+}
+
 void WDevReportBase::buildForm(const TRepRow *table, int count)
 {
     QWidget *group = nullptr;
     QList<double> fractions;
     const bool level12 = level == 12;
     // A group goes onto the page when what follows it in the table does.
-    QList<QWidget *> groups;
-    const auto closeGroup = [this, &group, &groups] {
-        if (group) {
+    const auto closeGroup = [this, &group] {
+        if (group)
             addWidget(group);
-            groups << group;
-        }
         group = nullptr;
     };
     for (int i = 0; i < count; ++i) {
@@ -246,37 +272,7 @@ void WDevReportBase::buildForm(const TRepRow *table, int count)
             addCell(group, row.column + 1, value, Qt::AlignLeft);
     }
     closeGroup();
-    fitToContents(groups);
-}
-
-void WDevReportBase::fitToContents(const QList<QWidget *> &groups)
-{
-    // The column fractions leave the captions (and values) too little room
-    // where the desktop's font is wider than the layout was made for: rather
-    // than cut them, the groups and the page grow to the width they need.
-    bool cut = false;
-    int needed = width();
-    for (QWidget *group : groups) {
-        auto *grid = qobject_cast<QGridLayout *>(group->layout());
-        if (!grid)
-            continue;
-        needed = qMax(needed, grid->minimumSize().width());
-        // What the widgets need, without the columns' fractions.
-        QList<int> minimums;
-        for (int c = 0; c < grid->columnCount(); ++c) {
-            minimums << grid->columnMinimumWidth(c);
-            grid->setColumnMinimumWidth(c, 0);
-        }
-        cut = cut || grid->minimumSize().width() > width();
-        for (int c = 0; c < minimums.size(); ++c)
-            grid->setColumnMinimumWidth(c, minimums.at(c));
-    }
-    if (!cut)
-        return;
-    for (QWidget *group : groups)
-        group->setFixedWidth(needed);
-    setMinimumWidth(needed);
-    setMaximumWidth(needed);
+    fitToContents();
 }
 
 QWidget *WDevReportBase::makeValue(const TRepRow &row, QWidget *group,
@@ -297,9 +293,13 @@ QWidget *WDevReportBase::makeValue(const TRepRow &row, QWidget *group,
     }
     default: {
         auto *label = new QLabel(group);
-        // As wide as the widest text the field can show, so that a value
-        // arriving later never squeezes the captions.
-        if (row.hasField()) {
+        // As wide as the widest text the field can show (or the page's code
+        // puts into it), so that a value arriving later never squeezes the
+        // captions.
+        if (row.widestText) {
+            label->setText(tr8(row.widestText));
+            label->setMinimumWidth(label->sizeHint().width());
+        } else if (row.hasField()) {
             int widest = 0;
             if (row.kind == TRepKind::State) {
                 for (int s = 0; row.states && s <= row.states->count; ++s) {
@@ -363,6 +363,9 @@ void WDevReportBase::showRow(const TRepRow &row, QWidget *widget, const uchar *r
     case TRepKind::Hex:
         text = TReportText::hex(value);
         break;
+    case TRepKind::HexTag:
+        text = TReportText::hexTag(value, TReportText::word(record, row.arg, row.width, be));
+        break;
     case TRepKind::Ip:
         text = TReportText::ipv4(value);
         break;
@@ -384,6 +387,9 @@ void WDevReportBase::showRow(const TRepRow &row, QWidget *widget, const uchar *r
         break;
     case TRepKind::Fixed16Ms:
         text = TReportText::fixed16Ms(value);
+        break;
+    case TRepKind::Percent256:
+        text = TReportText::percent256(value);
         break;
     case TRepKind::Volt:
         text = TReportText::volt(quint16(value));

@@ -66,7 +66,15 @@ protected:
     void showRow(const TRepRow &row, QWidget *widget, const uchar *record);
 
 private:
-    void fitToContents(const QList<QWidget *> &groups);
+    // The groups, in layout order.
+    QList<QWidget *> groups() const;
+    // Where the desktop's font needs more room than the column fractions give,
+    // the columns, the groups and the page grow by the kit's text rule
+    // (TTextFit), height included, so no text is cut; the groups keep the
+    // page's width. Every value label is already as wide as its widest text,
+    // so the records that follow never need more: buildForm calls it once, at
+    // its end.
+    void fitToContents();
     QWidget *makeValue(const TRepRow &row, QWidget *group, const QList<double> &fractions);
 
     int level;

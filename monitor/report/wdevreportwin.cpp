@@ -228,12 +228,19 @@ void WDevReportWin::addPage(quint32 key, QWidget *page, int position)
         return;
     pages.insert(key, page);
     tabs->insertTab(position, page, page->objectName());
-    // A page that grew to fit its captions in a wide desktop font widens the
-    // window: it is never narrower than its widest page.
-    if (page->minimumWidth() > tabs->minimumWidth()) {
-        tabs->setMinimumWidth(page->minimumWidth());
-        setMinimumWidth(qMax(minimumWidth(), minimumSizeHint().width()));
-        resize(size().expandedTo(minimumSize()));
+    // A page that grew to fit its texts in a wide desktop font enlarges the
+    // window: it is never smaller than its widest and its tallest page.
+    const QSize least = tabs->minimumSizeHint();
+    if (least.width() <= tabs->minimumWidth() && least.height() <= tabs->minimumHeight())
+        return;
+    tabs->setMinimumSize(tabs->minimumSize().expandedTo(least));
+    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+    resize(size().expandedTo(minimumSize()));
+    // The grown window stays inside the area it stands in, where it fits.
+    if (QWidget *room = parentWidget()) {
+        const QRect at = geometry();
+        move(qMax(0, qMin(at.x(), room->width() - at.width())),
+             qMax(0, qMin(at.y(), room->height() - at.height())));
     }
 }
 

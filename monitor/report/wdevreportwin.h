@@ -43,7 +43,8 @@ struct TReportTake
 // acceptReply tests Id, Op and RdS; then a chunk that does not hold the whole
 // record the window takes is dropped (silence: the next poll asks again).
 // The record is copied into a zeroed buffer, so a page never sees bytes of
-// an earlier reply.
+// an earlier reply. Where the desktop's font needs more room than the form
+// gives, the pages widen and the window grows until every row shows whole.
 class WDevReportWin : public WWinSub
 {
     Q_OBJECT

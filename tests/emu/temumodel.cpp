@@ -1,5 +1,7 @@
 #include "temumodel.h"
 
+#include "temuchannels.h"
+
 #include "link/tcrc32.h"
 #include "link/tpkt.h"
 #include "link/tsecurity.h"
@@ -206,6 +208,7 @@ void TEmuModel::fillFactory()
     users.user = TSecurity::defaultUser();
     users.password = TSecurity::defaultPassword();
     users.store(reinterpret_cast<uchar *>(p + 7150 - 40));
+    TEmuChannels::setFactory(config);
     writeConfigBlock(config);
 
     QByteArray mcu(int(TEmuMcuFlash::Size), '\0');
@@ -751,7 +754,8 @@ QByteArray TEmuModel::execute(quint16 id, quint8 op, quint8 ch, const QByteArray
             break;
         }
     }
-    if (!replies.contains(k) && stats.answer(id, op, ch, data, &out))
+    if (!replies.contains(k)
+        && stats.answer(id, op, ch, data, spiFlash.peek(ConfigArea + 4, ConfigSize), &out))
         return out;
     return replies.value(k);
 }

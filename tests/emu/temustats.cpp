@@ -1,5 +1,7 @@
 #include "temustats.h"
 
+#include "temuchannels.h"
+
 #include <QtEndian>
 
 #include <cstring>
@@ -144,6 +146,121 @@ void NetDnsFill(uchar *p, int length, quint32 reads)
     }
 }
 
+// The connections of an IP channel (StatNet Ops 16-21, Ch the channel, one
+// index byte) and its jitter buffer (StatJBuf), as far as the channel's
+// configuration implies them: an LCP channel has its LCP connection, a
+// TCP/RTP channel its own TCP connection where it has a port and an RTP
+// session per stream with a port. Addresses 10.254.254.10 (the controller) and 10.254.254.100.
+const quint32 OwnIp = 0x0AFEFE0A;
+const quint32 PeerIp = 0x0AFEFE64;
+
+// Read Op 17, reset Op 16: TStatLcpRec, 72 bytes.
+const Field LcpFields[] = {
+    {0, 4, Gen::Const, OwnIp, 0},
+    {4, 4, Gen::Const, PeerIp, 0},
+    {8, 2, Gen::Const, 30010, 0},
+    {10, 2, Gen::Const, 30010, 0},
+    {12, 2, Gen::Const, 2, 0}, // connected
+    {14, 2, Gen::Const, 4096, 0}, // transmit buffer size
+    {16, 2, Gen::Wave, 256, 128}, // and fill
+    {20, 4, Gen::Const, 1, 0}, // connections
+    {24, 4, Gen::Wave, 0x0CCD, 0x100}, // delay 0.05 s and up, 16.16
+    {28, 4, Gen::Count, 0, 5}, // data packets and bytes sent
+    {32, 4, Gen::Count, 0, 240},
+    {36, 4, Gen::Count, 0, 1}, // retransmissions
+    {40, 4, Gen::Wave, 16, 1}, // retransmission timer, 31.25 ms ticks
+    {44, 4, Gen::Count, 0, 4}, // data packets and bytes received
+    {48, 4, Gen::Count, 0, 192},
+    {52, 4, Gen::Count, 0, 50}, // audio packets and bytes sent
+    {56, 4, Gen::Count, 0, 8000},
+    {60, 4, Gen::Count, 0, 50}, // audio packets and bytes received
+    {64, 4, Gen::Count, 0, 8000},
+    {68, 4, Gen::Count, 0, 1}, // audio packets lost
+};
+
+// Read Op 19, reset Op 18: TStatTcpRec, 64 bytes.
+const Field TcpFields[] = {
+    {0, 4, Gen::Const, OwnIp, 0},
+    {4, 4, Gen::Const, PeerIp, 0},
+    {8, 2, Gen::Const, 30010, 0},
+    {10, 2, Gen::Const, 49320, 0},
+    {12, 2, Gen::Const, 3, 0}, // connected
+    {14, 2, Gen::Const, 8192, 0}, // receive buffer size and use
+    {16, 2, Gen::Wave, 0, 512},
+    {18, 2, Gen::Const, 8192, 0}, // send buffer size and use
+    {20, 2, Gen::Wave, 1024, 256},
+    {24, 4, Gen::Count, 0, 640}, // bytes and packets sent
+    {28, 4, Gen::Count, 0, 10},
+    {32, 4, Gen::Count, 0, 480}, // bytes and packets received
+    {36, 4, Gen::Count, 0, 8},
+    {40, 4, Gen::Count, 0, 0}, // receive and acknowledgement errors
+    {44, 4, Gen::Count, 0, 0},
+    {48, 4, Gen::Count, 0, 1}, // retransmissions
+    {52, 4, Gen::Const, 1, 0}, // connections
+    {56, 4, Gen::Wave, 0x0800, 0x80}, // delay, 16.16 s
+    {60, 4, Gen::Const, 48, 0}, // retransmission timer 1.5 s
+};
+
+// Read Op 21, reset Op 20: TStatRtpRec, 104 bytes, 20 ms packets of 160 bytes.
+const Field RtpFields[] = {
+    {0, 4, Gen::Const, PeerIp, 0},
+    {4, 4, Gen::Const, 30010, 0},
+    {8, 4, Gen::Const, 0x1a2b3c4d, 0}, // sent stream: SSRC, payload type
+    {12, 4, Gen::Const, 96, 0},
+    {16, 4, Gen::Count, 1000, 50}, // sequence, packets, bytes
+    {20, 4, Gen::Count, 0, 50},
+    {24, 4, Gen::Count, 0, 8000},
+    {28, 4, Gen::Const, OwnIp, 0},
+    {32, 4, Gen::Const, 30010, 0},
+    {36, 4, Gen::Const, 0x5e6f7081, 0}, // received stream: SSRC, payload type
+    {40, 4, Gen::Const, 96, 0},
+    {44, 4, Gen::Count, 2000, 50}, // sequence, packets, lost
+    {48, 4, Gen::Count, 0, 50},
+    {52, 4, Gen::Count, 0, 1},
+    {56, 4, Gen::Wave, 0x0148, 0x20}, // jitter, 16.16
+    {60, 4, Gen::Count, 0, 8000},
+    {64, 4, Gen::Wave, 0x04000000, 1}, // receiver report: fraction and loss
+    {68, 4, Gen::Count, 2000, 50},
+    {72, 4, Gen::Wave, 40, 4},
+    {76, 4, Gen::Count, 0x3B9A0000, 0x10000}, // last SR, one second a read
+    {80, 4, Gen::Wave, 0x8000, 0x400},
+    {84, 4, Gen::Count, 3913056000u, 1}, // sender report: NTP time in 2024
+    {88, 4, Gen::Wave, 0, 0x10000000},
+    {92, 4, Gen::Count, 0, 8000},
+    {96, 4, Gen::Count, 0, 50},
+    {100, 4, Gen::Count, 0, 8000},
+};
+
+// StatJBuf (Id 8) read Op 2, reset Op 1: four big-endian words.
+const Field JBufFields[] = {
+    {0, 4, Gen::Wave, 0x0148, 0x40}, // jitter, 16.16 s
+    {4, 4, Gen::Wave, 0x0A3D, 0x100}, // mean buffer load, 16.16 s
+    {8, 4, Gen::Count, 0, 50}, // frames decoded and lost
+    {12, 4, Gen::Count, 0, 1},
+};
+
+bool lcpReported(const QByteArray &config, quint8 ch, const QByteArray &index)
+{
+    return TEmuChannels::enabled(config, ch) && TEmuChannels::lcp(config, ch) && index.at(0) == 0;
+}
+
+bool tcpReported(const QByteArray &config, quint8 ch, const QByteArray &index)
+{
+    return TEmuChannels::enabled(config, ch) && TEmuChannels::tcp(config, ch)
+        && index.at(0) == TEmuChannels::tcpConnection(ch);
+}
+
+bool rtpReported(const QByteArray &config, quint8 ch, const QByteArray &index)
+{
+    return TEmuChannels::enabled(config, ch) && !TEmuChannels::lcp(config, ch)
+        && TEmuChannels::rtpStream(config, ch, quint8(index.at(0)));
+}
+
+bool channelReported(const QByteArray &config, quint8 ch, const QByteArray &)
+{
+    return TEmuChannels::enabled(config, ch);
+}
+
 template<int N>
 constexpr Record record(const char *name, quint16 id, quint8 readOp, int resetOp, int length,
                         bool bigEndian, const Field (&fields)[N])
@@ -151,17 +268,10 @@ constexpr Record record(const char *name, quint16 id, quint8 readOp, int resetOp
     return Record {name, id, readOp, resetOp, length, bigEndian, fields, N};
 }
 
-template<int N>
-constexpr Record record(const char *name, quint16 id, quint8 readOp, int resetOp, int length,
-                        const Field (&fields)[N], TEmuStats::Fill fill)
+// A record of no fixed fields: its fill writes it all.
+constexpr Record record(const char *name, quint16 id, quint8 readOp, int resetOp, int length)
 {
-    return Record {name, id, readOp, resetOp, length, false, fields, N, fill};
-}
-
-constexpr Record record(const char *name, quint16 id, quint8 readOp, int resetOp, int length,
-                        TEmuStats::Fill fill)
-{
-    return Record {name, id, readOp, resetOp, length, false, nullptr, 0, fill};
+    return Record {name, id, readOp, resetOp, length, false, nullptr, 0};
 }
 
 const Record Records[] = {
@@ -170,18 +280,27 @@ const Record Records[] = {
     record("Ethernet statistics", 2, 1, 0, 28, false, EthFields),
     record("Network application statistics", 3, 1, 0, 32, false, NetAppFields),
     record("MAC statistics", 3, 3, 2, 28, false, NetMacFields),
-    record("ARP table", 3, 5, 4, 288, NetArpFill),
+    record("ARP table", 3, 5, 4, 288).filled(NetArpFill),
     record("IP statistics", 3, 7, 6, 24, false, NetIpFields),
     record("UDP statistics", 3, 9, 8, 24, false, NetUdpFields),
     record("TCP statistics", 3, 11, 10, 24, false, NetTcpFields),
     record("DHCP client", 3, 13, 12, 44, false, NetDhcpFields),
-    record("DNS client", 3, 15, 14, 348, NetDnsFields, NetDnsFill),
+    record("DNS client", 3, 15, 14, 348, false, NetDnsFields).filled(NetDnsFill),
+    record("LCP connection", 3, 17, 16, 72, false, LcpFields).prefixed(1).reportedIf(lcpReported),
+    record("TCP connection", 3, 19, 18, 64, false, TcpFields).prefixed(1).reportedIf(tcpReported),
+    record("RTP session", 3, 21, 20, 104, false, RtpFields).prefixed(1).reportedIf(rtpReported),
+    record("Jitter buffer", 8, 2, 1, 16, true, JBufFields).reportedIf(channelReported),
 };
 
-// One record of one instance (the channel or port in Ch).
-quint32 instanceKey(const Record &r, quint8 ch)
+// One record of one instance (the channel or port in Ch, and the prefix).
+QByteArray instanceKey(const Record &r, quint8 ch, const QByteArray &prefix)
 {
-    return quint32(r.id) << 16 | quint32(r.readOp) << 8 | ch;
+    QByteArray key(5, '\0');
+    qToLittleEndian<quint16>(r.id, key.data());
+    key[2] = char(r.readOp);
+    key[3] = char(ch);
+    key[4] = char(prefix.size());
+    return key + prefix;
 }
 
 quint32 triangle(quint32 n)
@@ -225,26 +344,28 @@ void TEmuStats::powerOn()
     reads.clear();
 }
 
-bool TEmuStats::answer(quint16 id, quint8 op, quint8 ch, const QByteArray &, QByteArray *reply)
+bool TEmuStats::answer(quint16 id, quint8 op, quint8 ch, const QByteArray &data,
+                       const QByteArray &config, QByteArray *reply)
 {
     for (const Record &r : Records) {
-        if (r.id != id)
+        const bool read = op == r.readOp;
+        if (r.id != id || (!read && (r.resetOp < 0 || op != r.resetOp)))
             continue;
-        const quint32 key = instanceKey(r, ch);
-        if (op == r.readOp) {
-            *reply = build(r, key);
+        reply->clear();
+        if (data.size() < r.prefix)
             return true;
-        }
-        if (r.resetOp >= 0 && op == r.resetOp) {
+        const QByteArray prefix = data.left(r.prefix);
+        const QByteArray key = instanceKey(r, ch, prefix);
+        if (!read)
             sinceReset.remove(key);
-            reply->clear();
-            return true;
-        }
+        else if (!r.reports || r.reports(config, ch, prefix))
+            *reply = prefix + build(r, key);
+        return true;
     }
     return false;
 }
 
-QByteArray TEmuStats::build(const Record &r, quint32 key)
+QByteArray TEmuStats::build(const Record &r, const QByteArray &key)
 {
     const quint32 n = ++sinceReset[key];
     const quint32 all = ++reads[key];

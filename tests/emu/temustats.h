@@ -11,7 +11,10 @@
 // that grow with every read and fall to nothing on their record's reset,
 // uptimes that follow the clock from power-on, loads and temperatures that
 // move from read to read. Each record is one table of fields (temustats.cpp);
-// a new record joins as one more table and one line in the record list.
+// a new record joins as one more table and one line in the record list, where
+// modifiers add what a table cannot say: content filled in by code
+// (.filled), index bytes of the request (.prefixed) and whether the held
+// configuration has the record at all (.reportedIf).
 class TEmuStats
 {
 public:
@@ -22,7 +25,9 @@ public:
 
     // The reply data of a statistics read, or an empty reply to a reset;
     // false for a request that is no statistics request of this model.
-    bool answer(quint16 id, quint8 op, quint8 ch, const QByteArray &data, QByteArray *reply);
+    // config: the configuration the controller holds (image bytes 40-7727).
+    bool answer(quint16 id, quint8 op, quint8 ch, const QByteArray &data, const QByteArray &config,
+                QByteArray *reply);
 
     // The name of a statistics request for the emulator's request lines.
     static QString requestName(quint16 id, quint8 op);
@@ -46,7 +51,12 @@ public:
 
     // Content a field table cannot hold (tables that grow and shrink),
     // written after the fields; reads counts every read of the instance.
-    typedef void (*Fill)(uchar *record, int length, quint32 reads);
+    using Fill = void (*)(uchar *record, int length, quint32 reads);
+
+    // Whether the controller has the record of this instance (Ch and the
+    // request's prefix bytes), by the configuration it holds. A record it
+    // does not have gets a header-only reply.
+    using Reports = bool (*)(const QByteArray &config, quint8 ch, const QByteArray &prefix);
 
     struct Record
     {
@@ -59,14 +69,38 @@ public:
         const Field *fields;
         int count;
         Fill fill = nullptr;
+        // Leading request data bytes (an index) that name the instance too and
+        // come back ahead of the record; a request without them gets a
+        // header-only reply.
+        int prefix = 0;
+        Reports reports = nullptr; // null: always there
+
+        constexpr Record filled(Fill with) const
+        {
+            Record r = *this;
+            r.fill = with;
+            return r;
+        }
+        constexpr Record prefixed(int bytes) const
+        {
+            Record r = *this;
+            r.prefix = bytes;
+            return r;
+        }
+        constexpr Record reportedIf(Reports test) const
+        {
+            Record r = *this;
+            r.reports = test;
+            return r;
+        }
     };
 
 private:
-    QByteArray build(const Record &record, quint32 key);
+    QByteArray build(const Record &record, const QByteArray &key);
 
     QElapsedTimer clock;
-    QHash<quint32, quint32> sinceReset; // reads since the reset, by record instance
-    QHash<quint32, quint32> reads; // every read, by record instance
+    QHash<QByteArray, quint32> sinceReset; // reads since the reset, by record instance
+    QHash<QByteArray, quint32> reads; // every read, by record instance
 };
 
 #endif // TEMUSTATS_H

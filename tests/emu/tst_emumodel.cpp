@@ -134,7 +134,8 @@ void TstEmuModel::replies_data()
     QTest::newRow("size offer over the network")
         << net << 0 << 2 << 0 << hex("0600") << QByteArray();
     QTest::newRow("unknown class, Ch kept") << usb << 0x33 << 4 << 7 << hex("01") << QByteArray();
-    QTest::newRow("statistics request") << usb << 3 << 17 << 1 << hex("00") << QByteArray();
+    QTest::newRow("statistics of a connection the channel lacks")
+        << usb << 3 << 17 << 0 << hex("00") << QByteArray();
     QTest::newRow("keep-alive") << net << 17 << 0 << 0 << QByteArray() << QByteArray();
 }
 

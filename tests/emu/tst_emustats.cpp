@@ -1,4 +1,6 @@
 #include "emupacket.h"
+#include "layout/timagelayout.h"
+#include "temuchannels.h"
 #include "temumodel.h"
 
 #include <QtEndian>
@@ -6,9 +8,10 @@
 
 namespace {
 
-EmuPacket::Reply ask(TEmuModel &m, quint16 id, quint8 op, quint8 ch = 0)
+EmuPacket::Reply ask(TEmuModel &m, quint16 id, quint8 op, quint8 ch = 0,
+                     const QByteArray &data = QByteArray())
 {
-    const TEmuReply r = m.request(EmuPacket::request(id, op, ch), TEmuFront::Usb);
+    const TEmuReply r = m.request(EmuPacket::request(id, op, ch, data), TEmuFront::Usb);
     return r.action == TEmuReply::Send ? EmuPacket::parse(r.bytes) : EmuPacket::Reply();
 }
 
@@ -36,6 +39,9 @@ private slots:
     void setReplyStillWins();
     void networkRecords();
     void networkTablesGrowAndShrink();
+    void channelRecordsFollowTheConfiguration_data();
+    void channelRecordsFollowTheConfiguration();
+    void channelCountersByIndex();
 };
 
 void TstEmuStats::recordsHaveTheirLengthsAndByteOrders()
@@ -176,6 +182,105 @@ void TstEmuStats::networkTablesGrowAndShrink()
     QVERIFY(arpSizes.contains(0) && arpSizes.contains(24) && arpSizes.size() > 5);
     QVERIFY(dnsSizes.contains(0) && dnsSizes.contains(12) && dnsSizes.size() > 5);
     QVERIFY(sixteen);
+}
+
+namespace {
+
+// Which connections a channel reports, by its Op and index byte: "lcp",
+// "tcp0".."tcp2", "rtp0".."rtp5", "jbuf".
+QStringList reported(TEmuModel &m, quint8 ch)
+{
+    QStringList out;
+    const struct
+    {
+        const char *name;
+        quint8 op;
+        int indexes;
+        int length;
+    } records[] = {{"lcp", 17, 2, 72}, {"tcp", 19, 4, 64}, {"rtp", 21, 7, 104}};
+    for (const auto &r : records) {
+        for (int i = 0; i < r.indexes; ++i) {
+            const EmuPacket::Reply reply = ask(m, 3, r.op, ch, QByteArray(1, char(i)));
+            if (reply.rds == 0)
+                continue;
+            // The index byte comes back ahead of the record.
+            if (reply.rds != r.length + 1 || reply.data.at(0) != char(i) || reply.ch != ch)
+                return {QStringLiteral("bad reply")};
+            out << QString::fromLatin1(r.name) + (r.op == 17 ? QString() : QString::number(i));
+        }
+    }
+    const EmuPacket::Reply jbuf = ask(m, 8, 2, ch);
+    if (jbuf.rds == 16)
+        out << QStringLiteral("jbuf");
+    return out;
+}
+
+} // namespace
+
+void TstEmuStats::channelRecordsFollowTheConfiguration_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("change"); // of the factory's configuration
+    QTest::addColumn<QStringList>("records");
+    const QStringList radio = {"tcp0", "rtp0", "rtp1", "rtp2", "rtp3", "rtp4", "jbuf"};
+    QTest::newRow("radio channel, TCP/RTP") << 0 << "" << radio;
+    QTest::newRow("radio channel 1, LCP") << 1 << "" << QStringList {"lcp", "jbuf"};
+    QTest::newRow("service channel") << 11 << "" << QStringList {"tcp2", "rtp5", "jbuf"};
+    QTest::newRow("switched off") << 0 << "off" << QStringList();
+    QTest::newRow("no own TCP port: LCP") << 0 << "lcp" << QStringList {"lcp", "jbuf"};
+    QTest::newRow("a service channel is never LCP") << 9 << "lcp" << QStringList {"rtp5", "jbuf"};
+    QTest::newRow("no ports at all: TCP/RTP") << 2 << "none" << QStringList {"jbuf"};
+    QTest::newRow("channel 12 is none") << 12 << "" << QStringList();
+}
+
+void TstEmuStats::channelRecordsFollowTheConfiguration()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, change);
+    QFETCH(QStringList, records);
+    TEmuModel m;
+    QByteArray config = m.configuration();
+    // The channel's record in the held configuration, which starts behind the flash CRC.
+    const int record = ImageLayout::NetChannel.at(channel).offset - ImageLayout::FlashCrc.end();
+    if (change == "off")
+        config[record] = 0;
+    if (change == "lcp" || change == "none") {
+        // The own TCP port gone; the LCP port kept or gone too.
+        for (int at : {43, 45, 47})
+            config.replace(record + at, 2, QByteArray(2, '\0'));
+        config.replace(record + 17 + 4, 2,
+                       change == "lcp" ? QByteArray("\x3a\x75") : QByteArray(2, '\0'));
+        for (int row = 3; change == "none" && row <= 8; ++row)
+            config.replace(record + 17 + 2 * row, 2, QByteArray(2, '\0'));
+    }
+    m.setConfiguration(config);
+    QCOMPARE(reported(m, quint8(channel)), records);
+    // A connection request without its index byte names none.
+    QCOMPARE(ask(m, 3, 19, quint8(channel)).rds, quint16(0));
+}
+
+void TstEmuStats::channelCountersByIndex()
+{
+    TEmuModel m;
+    const auto sent = [&m](quint8 ch, char index) {
+        return le(ask(m, 3, 21, ch, QByteArray(1, index)).data, 1 + 20);
+    };
+    QCOMPARE(sent(0, 0), 50u);
+    QCOMPARE(sent(0, 0), 100u);
+    // Each session and each channel counts on its own.
+    QCOMPARE(sent(0, 1), 50u);
+    QCOMPARE(sent(3, 0), 50u);
+    // A reset clears only its own index.
+    ask(m, 3, 20, 0, QByteArray(1, 0));
+    QCOMPARE(sent(0, 0), 50u);
+    QCOMPARE(sent(0, 1), 100u);
+    // The jitter buffer's words are big-endian.
+    QCOMPARE(be(ask(m, 8, 2, 0).data, 8), 50u);
+    QCOMPARE(be(ask(m, 8, 2, 0).data, 8), 100u);
+    ask(m, 8, 1, 0);
+    QCOMPARE(be(ask(m, 8, 2, 0).data, 8), 50u);
+    QCOMPARE(TEmuModel::requestName(3, 21), QStringLiteral("RTP session"));
+    QCOMPARE(TEmuModel::requestName(8, 1), QStringLiteral("Jitter buffer reset"));
 }
 
 QTEST_GUILESS_MAIN(TstEmuStats)

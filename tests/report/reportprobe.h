@@ -52,19 +52,25 @@ inline QList<QGridLayout *> grids(QWidget *page)
 }
 
 // The widgets right of the caption in its row (a widget across two columns
-// once), in the section under `under` (any section when empty).
+// once), in the section under `under` (any section when empty). A section
+// heading in column c holds the captions from column c on (side-by-side
+// sections).
 inline QList<QWidget *> valuesFor(QWidget *page, const QString &caption,
                                   const QString &under = QString())
 {
     QList<QWidget *> out;
-    bool inSection = under.isEmpty();
+    int section = under.isEmpty() ? 0 : -1; // the first column of the section
     for (QGridLayout *grid : grids(page)) {
         for (int r = 0; r < grid->rowCount(); ++r) {
-            if (!under.isEmpty() && cellText(grid, r, 0) == under) {
-                inSection = true;
-                continue;
+            bool heading = false;
+            for (int c = 0; !under.isEmpty() && !heading && c < grid->columnCount(); ++c) {
+                if (cellText(grid, r, c) == under) {
+                    section = c;
+                    heading = true;
+                }
             }
-            for (int c = 0; inSection && c + 1 < grid->columnCount(); ++c) {
+            for (int c = qMax(section, 0); !heading && section >= 0 && c + 1 < grid->columnCount();
+                 ++c) {
                 if (cellText(grid, r, c) != caption)
                     continue;
                 for (int v = c + 1; v < grid->columnCount(); ++v) {
@@ -151,6 +157,15 @@ inline QStringList reportLedLabels(QWidget *page, const QString &caption,
         out << over.join(QLatin1Char(' '));
     }
     return out;
+}
+
+// The second value of a pair: the label right of the first value; a null
+// string when there is none.
+inline QString reportSecond(QWidget *page, const QString &caption, const QString &under = QString())
+{
+    const QList<QWidget *> values = valuesFor(page, caption, under);
+    auto *label = qobject_cast<QLabel *>(values.value(1));
+    return label ? label->text() : QString();
 }
 
 // The captions (and titles) of the rows a user sees, top to bottom.

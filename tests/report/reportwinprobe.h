@@ -2,7 +2,8 @@
 #define REPORTWINPROBE_H
 
 // Using a statistics window as its user does: its buttons by text, its tabs
-// by title; and the reply chunks a worker puts into its stream FIFO.
+// by their texts; and the reply chunks a link's worker puts into its stream
+// FIFO, for tests that feed the window themselves.
 
 #include <QByteArray>
 #include <QPushButton>
@@ -22,6 +23,7 @@ inline QPushButton *button(QWidget *w, const QString &text)
     return nullptr;
 }
 
+// The Start toggle, whatever it reads.
 inline QPushButton *startButton(QWidget *w)
 {
     for (QPushButton *b : w->findChildren<QPushButton *>()) {
@@ -50,13 +52,14 @@ inline QWidget *tab(QWidget *w, const QString &text)
     return nullptr;
 }
 
-// A reply chunk as the worker puts it into the stream FIFO.
+// A reply chunk: Id, Ch, Op, WdS, RdS (all but Ch little-endian), the data.
 inline QByteArray chunk(quint16 id, quint8 op, quint16 rds, const QByteArray &data, quint8 ch = 0)
 {
     QByteArray out(8, '\0');
     qToLittleEndian<quint16>(id, out.data());
     out[2] = char(ch);
     out[3] = char(op);
+    qToLittleEndian<quint16>(quint16(data.size()), out.data() + 4);
     qToLittleEndian<quint16>(rds, out.data() + 6);
     return out + data;
 }

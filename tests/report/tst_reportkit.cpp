@@ -27,6 +27,9 @@ const double Cols3[] = {0.7, 0.15, 0.15};
 const TRepState StateItems[] = {{0, "Listen"}, {1, "SynSent"}, {2, "Connected"}};
 const TRepStates States = {StateItems, 3, "Error"};
 
+// The widest text the test puts into the "own:" label.
+const char OwnWidest[] = "a text of the page's own, wider than its column";
+
 // One row of every field kind, at offsets of its own.
 const TRepRow Rows[] = {
     repHeader("<b><bold>Страница</b>"),
@@ -52,7 +55,7 @@ const TRepRow Rows[] = {
     repBar("bar:", 72, 70, 2),
     repLeds("leds:", 8, 76).numbered(),
     repLeds("leds from bit 2:", 3, 80, 2, 1),
-    repLabel("own:").withKey(KeyOwn),
+    repLabel("own:").withKey(KeyOwn).widest(OwnWidest),
     repBar("own bar:").withKey(KeyOwnBar),
     repLabel("level 12 only:").withKey(KeyHidden).level12(),
     repLine(),
@@ -111,6 +114,7 @@ private slots:
     void texts();
     void rowOperations();
     void pageSizes();
+    void pagesGrowToTheirTexts();
     void ledRow();
     void bitLedsAndSpans();
     void captionsAreNotCut();
@@ -372,6 +376,38 @@ void TstReportKit::pageSizes()
     WDevReportGeneralPage general(parent, 1);
     QCOMPARE(general.minimumSize(), QSize(380, 300));
     QCOMPARE(general.maximumSize(), QSize(380, 300));
+}
+
+void TstReportKit::pagesGrowToTheirTexts()
+{
+    // Too small for its texts: the page grows in both directions and its
+    // groups keep its width. The widest values, and the widest text of a
+    // label the page's code sets, need no more room than the form gave them.
+    QWidget narrow;
+    narrow.setFixedSize(120, 40);
+    narrow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+    KitPage page(&narrow, 1);
+    page.show();
+    QVERIFY(page.width() > 120);
+    QVERIFY(page.minimumHeight() >= page.layout()->minimumSize().height());
+    const int width = page.width();
+    const QByteArray widest(96, '\xff');
+    page.setData(reinterpret_cast<const uchar *>(widest.constData()));
+    page.label(KeyOwn)->setText(OwnWidest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(page.width(), width);
+    for (QGridLayout *grid : grids(&page)) {
+        QCOMPARE(grid->parentWidget()->width(), width);
+        for (QLabel *label : grid->parentWidget()->findChildren<QLabel *>()) {
+            if (label->isHidden())
+                continue;
+            const QRect at(label->mapTo(&page, QPoint()), label->size());
+            QVERIFY2(label->width() >= label->sizeHint().width() && at.right() < width
+                         && at.bottom() < page.height(),
+                     qPrintable(label->text()));
+        }
+    }
 }
 
 void TstReportKit::ledRow()

@@ -2,6 +2,8 @@
 // taken while stopped, records after a leading byte, the short chunk, pages
 // inserted at their tab positions, and a page wider than its tabs.
 
+#include "reportwinprobe.h"
+
 #include "link/tdevlink.h"
 #include "link/tfifobytearray.h"
 #include "link/tstsrec.h"
@@ -13,6 +15,8 @@
 #include <QTabWidget>
 #include <QtEndian>
 #include <QtTest>
+
+using ReportWinProbe::chunk;
 
 namespace {
 
@@ -54,15 +58,6 @@ protected:
 private:
     bool whileStopped;
 };
-
-QByteArray chunk(quint16 id, quint8 op, quint16 rds, const QByteArray &data)
-{
-    QByteArray out(8, '\0');
-    qToLittleEndian<quint16>(id, out.data());
-    out[3] = char(op);
-    qToLittleEndian<quint16>(rds, out.data() + 6);
-    return out + data;
-}
 
 } // namespace
 
