@@ -71,9 +71,13 @@ WDevPhyReg::WDevPhyReg(QWidget *parent, int level)
     setDefaults();
 }
 
+// In record order, not in the order shown: SWSCR3 is decoded against the
+// SWSCR1 still shown, and the decoding after SWSCR1 settles the mode tab.
 void WDevPhyReg::load(const uchar *record)
 {
-    form->load(recordView(record));
+    const TSection entries = recordView(record);
+    for (int entry = 0; entry < Entries; ++entry)
+        setValue(Entry(entry), entries.u16(entry * EntrySize + 2));
 }
 
 bool WDevPhyReg::store(uchar *record)

@@ -120,6 +120,7 @@ private slots:
     void coupling();
     void hiddenRegistersStillSave();
     void modeTabAnswersOnce();
+    void loadDecodesInRecordOrder();
     void resetAndClose();
 };
 
@@ -354,6 +355,26 @@ void TstPhy::modeTabAnswersOnce()
     uchar bytes[24] = {};
     QVERIFY(mode.store(bytes));
     QCOMPARE(QByteArray(reinterpret_cast<char *>(bytes), 24), QByteArray(24, '\0'));
+}
+
+// Entries are loaded 0 to 5: SWSCR3 is decoded against the SWSCR1 still
+// shown (automatic), then SWSCR1 settles the cable mode; a forced cable never
+// passes through straight on its way to crossed.
+void TstPhy::loadDecodesInRecordOrder()
+{
+    QTabWidget tabs;
+    tabs.resize(380, 300);
+    WDevPhyReg reg(&tabs, 12);
+    QSignalSpy mdi(&reg, SIGNAL(sgMdi(PhyMdi)));
+    QSignalSpy neg(&reg, SIGNAL(sgNeg(PhyNeg)));
+    const QByteArray stored = record({0x0060, 4, 0x3801, 0x20, 0x10B, 1});
+    reg.load(reinterpret_cast<const uchar *>(stored.constData()));
+    QList<int> modes;
+    for (const QList<QVariant> &args : qAsConst(mdi))
+        modes << int(args.at(0).value<PhyMdi>());
+    QCOMPARE(modes, QList<int>({PhyMdiAuto, PhyMdiCrossed}));
+    QCOMPARE(neg.count(), 1);
+    QCOMPARE(neg.at(0).at(0).value<PhyNeg>(), PhyNegAny);
 }
 
 void TstPhy::resetAndClose()
