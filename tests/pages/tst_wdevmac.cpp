@@ -1,6 +1,7 @@
 #include "guarded.h"
 #include "tests/shell/formrow.h"
 
+#include "kit/ttexts.h"
 #include "pages/network/wdevmac.h"
 
 #include <QLabel>
@@ -89,7 +90,7 @@ void TstMac::form()
     QStringList labels;
     for (QLabel *label : page.win->findChildren<QLabel *>())
         labels << label->text();
-    QVERIFY(labels.contains(QString::fromUtf8("Регистры ETHERNET MAC")));
+    QVERIFY(labels.contains(tr8("Регистры ETHERNET MAC")));
     QCOMPARE(labels.count(QStringLiteral("0x")), 6);
     for (const char *name : Registers) {
         QVERIFY(labels.contains(QLatin1String(name)));
