@@ -221,6 +221,7 @@ void TForm::add(const QList<TField> &fields)
             break;
         }
         case TControl::Hex:
+            Q_ASSERT_X(columns.size() >= 3, "TForm", "a hex field takes the second and third columns");
             control = newHexEdit(grid, field.maximum, field.width);
             break;
         }

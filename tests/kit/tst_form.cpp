@@ -20,12 +20,14 @@ QString u(const char *text)
     return QString::fromUtf8(text);
 }
 
-// A page with one form on it.
+// A page with one form on it (three columns for hexadecimal fields).
 struct Page
 {
     explicit Page(const QList<TField> &fields, int level = 1)
         : widget(TForm::newPage())
-        , form(new TForm(widget.get(), level))
+        , form(new TForm(widget.get(), level,
+                         fields.value(0).control == TControl::Hex ? QList<double>({0.65, 0.05, 0.3})
+                                                                   : QList<double>({0.7, 0.3})))
     {
         form->add(fields);
     }
