@@ -61,6 +61,15 @@ TField TField::address(const char *key, const QString &label, int offset)
     return make(key, label, offset, TEncoding::Ip4, TControl::Address);
 }
 
+TField TField::hex(const char *key, const QString &label, int offset, TEncoding encoding,
+                   int digits, int width)
+{
+    TField field = make(key, label, offset, encoding, TControl::Hex);
+    field.maximum = digits;
+    field.width = width;
+    return field;
+}
+
 TField TField::byDefault(qint64 number) const
 {
     return with(*this, &TField::value, number);

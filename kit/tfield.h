@@ -25,6 +25,7 @@ enum class TControl {
     Check, // QCheckBox, 20 x 20: 1 or 0, or one bit of the value
     Line, // QLineEdit of maximum length
     Address, // TIpAddrEdit for an IPv4 address; an address that does not read refuses the store
+    Hex, // "0x" and a line edit of maximum digits hexadecimal characters (thex.h)
 };
 
 struct TChoice
@@ -48,6 +49,10 @@ struct TField
     static TField line(const char *key, const QString &label, int offset, TEncoding encoding,
                        int size, int maxLength);
     static TField address(const char *key, const QString &label, int offset);
+    // A number shown as digits hexadecimal characters behind "0x", in the
+    // second and third columns of a three-column form; the edit is width x 20.
+    static TField hex(const char *key, const QString &label, int offset, TEncoding encoding,
+                      int digits, int width);
 
     TField byDefault(qint64 value) const;
     TField byDefault(const QString &text) const;
@@ -68,7 +73,8 @@ struct TField
     int size = 0; // bytes of a text field
     TControl control = TControl::Spin;
     int minimum = 0;
-    int maximum = 0; // of a spin box; the maximum length of a line edit
+    int maximum = 0; // of a spin box; the maximum length of a line edit; hex digits
+    int width = 0; // of a hex edit
     QList<TChoice> choices;
     qint64 value = 0; // the default of a number
     QString text; // the default of a text

@@ -1,11 +1,14 @@
 #include "tform.h"
 
+#include "thex.h"
 #include "tipaddredit.h"
+#include "ttexts.h"
 #include "wdevpage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -95,6 +98,9 @@ void showNumber(QWidget *control, const TField &field, quint32 value)
     case TControl::Address:
         static_cast<TIpAddrEdit *>(control)->setAddress(value);
         break;
+    case TControl::Hex:
+        static_cast<QLineEdit *>(control)->setText(intToHex(value, field.maximum));
+        break;
     case TControl::Line:
         break;
     }
@@ -122,6 +128,9 @@ bool takeNumber(QWidget *control, const TField &field, quint32 stored, quint32 &
     }
     case TControl::Address:
         return static_cast<TIpAddrEdit *>(control)->address(value);
+    case TControl::Hex:
+        value = hexToInt(static_cast<QLineEdit *>(control)->text());
+        return true;
     case TControl::Line:
         return true;
     }
@@ -159,6 +168,8 @@ QWidget *TForm::groupGrid(int group)
     QWidget *grid = WDevPage::createGrid(host, columns);
     if (rowSpacing >= 0)
         static_cast<QGridLayout *>(grid->layout())->setVerticalSpacing(rowSpacing);
+    if (groups.isEmpty())
+        WDevPage::addTitle(grid, title);
     groups << qMakePair(group, grid);
     return grid;
 }
@@ -209,12 +220,21 @@ void TForm::add(const QList<TField> &fields)
             control = edit;
             break;
         }
+        case TControl::Hex:
+            Q_ASSERT_X(columns.size() >= 3, "TForm", "a hex field takes the second and third columns");
+            control = newHexEdit(grid, field.maximum, field.width);
+            break;
         }
         control->setObjectName(QLatin1String(field.key));
         controls.insert(QLatin1String(field.key), control);
         declared << field;
         if (levelIn(field.levels, level)) {
-            WDevPage::addRow(grid, field.label, control);
+            const bool hex = field.control == TControl::Hex;
+            WDevPage::addRow(grid, field.label, hex ? nullptr : control);
+            if (hex) {
+                WDevPage::addGridWidget(grid, 1, new QLabel(tr8("0x"), grid), Qt::AlignRight);
+                WDevPage::addGridWidget(grid, 2, control, Qt::AlignLeft);
+            }
         } else {
             // Out of the form at this level, but it keeps its value for the store.
             control->setEnabled(false);

@@ -1,8 +1,10 @@
 #include "networkpages.h"
 
+#include "wdevmac.h"
 #include "wdevnetarp.h"
 #include "wdevnetdhcp.h"
 #include "wdevnetmux.h"
+#include "wdevphy.h"
 #include "wdevuser.h"
 
 #include "kit/tpagekind.h"
@@ -84,13 +86,26 @@ void registerNetworkPages(TPageRegistry &pages)
 
     pages.add(TPageRow(PageMac)
                   .image()
+                  .opens([](TPageHost &host, int id) -> WWinSub * {
+                      return new WDevMac(host.parentWidget(), id, host.section(Mac),
+                                         host.serviceLevel());
+                  })
                   .defaults(DefaultMac)
                   .writes({Mac})
                   .place(GroupNet, 60, QStringLiteral("MAC"), QStringLiteral(":/images/link.png"),
                          0, levels({12})));
+    // Every save writes the fixed register numbers; a cable mode with one of
+    // the two crossed-cable bits, or a transmit level without a choice, is
+    // saved as the mode tab shows it.
     pages.add(TPageRow(PagePhy)
                   .image()
+                  .opens([](TPageHost &host, int id) -> WWinSub * {
+                      return new WDevPhy(host.parentWidget(), id, host.section(Phy),
+                                         host.serviceLevel());
+                  })
                   .defaults(DefaultPhy)
                   .writes({Phy})
+                  .normalises({Phy.part(0, 4), Phy.part(4, 2), Phy.part(8, 2), Phy.part(12, 2),
+                               Phy.part(16, 2), Phy.part(20, 4)})
                   .place(GroupNet, 50, tr8("Драйвер"), QStringLiteral(":/images/phy.png")));
 }
