@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -95,6 +96,9 @@ void showNumber(QWidget *control, const TField &field, quint32 value)
     case TControl::Address:
         static_cast<TIpAddrEdit *>(control)->setAddress(value);
         break;
+    case TControl::Timer:
+        static_cast<QDoubleSpinBox *>(control)->setValue(double(value) * TimerTickMs);
+        break;
     case TControl::Line:
         break;
     }
@@ -122,6 +126,9 @@ bool takeNumber(QWidget *control, const TField &field, quint32 stored, quint32 &
     }
     case TControl::Address:
         return static_cast<TIpAddrEdit *>(control)->address(value);
+    case TControl::Timer:
+        value = timerTicks(static_cast<QDoubleSpinBox *>(control)->value());
+        return true;
     case TControl::Line:
         return true;
     }
@@ -207,6 +214,15 @@ void TForm::add(const QList<TField> &fields)
             auto *edit = new TIpAddrEdit(grid, IpAddrAddress, 16);
             edit->setFixedSize(columnWidth, RowHeight);
             control = edit;
+            break;
+        }
+        case TControl::Timer: {
+            auto *spin = new QDoubleSpinBox(grid);
+            spin->setDecimals(2);
+            spin->setSingleStep(TimerTickMs);
+            spin->setRange(field.minimum * TimerTickMs, field.maximum * TimerTickMs);
+            spin->setFixedSize(60, RowHeight);
+            control = spin;
             break;
         }
         }

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,10 @@ void TstForm::encodings_data()
                                  << QByteArray("\x2F\x04\x31\x04\0\0\x55\x55", 8);
     QTest::newRow("IPv4 address") << QByteArray("\x0A\x01\xA8\xC0\0\0\0\0", 8) << 7
                                   << "192.168.1.10" << QByteArray("\x0A\x01\xA8\xC0\0\0\0\0", 8);
+    QTest::newRow("timer ticks in milliseconds")
+        << QByteArray("\0\0\x03\0\0\0\0\0", 8) << 8 << "93.75" << QByteArray("\0\0\x03\0\0\0\0\0", 8);
+    QTest::newRow("timer held to its range")
+        << QByteArray("\0\0\0\0\0\0\0\0", 8) << 8 << "31.25" << QByteArray("\0\0\x01\0\0\0\0\0", 8);
 }
 
 // Each encoding and control, loaded from a record and stored back.
@@ -98,6 +103,7 @@ void TstForm::encodings()
         TField::line("latin", QStringLiteral("latin"), 0, TEncoding::Latin1, 6, 6),
         TField::line("wide", QStringLiteral("wide"), 0, TEncoding::Utf16, 6, 3),
         TField::address("address", QStringLiteral("address"), 0),
+        TField::timer("timer", QStringLiteral("timer"), 2, TEncoding::U16, 1, 320),
     };
     // One field at a time: the others would write the same bytes.
     Page page({fields.at(field)});
@@ -110,6 +116,8 @@ void TstForm::encodings()
     QString text;
     if (auto *spin = qobject_cast<QSpinBox *>(control))
         text = QString::number(spin->value());
+    else if (auto *timer = qobject_cast<QDoubleSpinBox *>(control))
+        text = QString::number(timer->value(), 'f', 2);
     else if (auto *combo = qobject_cast<QComboBox *>(control))
         text = combo->currentText();
     else if (auto *box = qobject_cast<QCheckBox *>(control))
