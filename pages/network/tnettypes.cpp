@@ -1,5 +1,7 @@
 #include "tnettypes.h"
 
+#include "kit/ttexts.h"
+
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -39,4 +41,9 @@ QSpinBox *newSpin(QWidget *parent, const char *key, int minimum, int maximum)
 QSpinBox *newPortSpin(QWidget *parent, const char *key)
 {
     return newSpin(parent, key, 1025, 65535);
+}
+
+QString joined(const char *text, const char *suffix, const char *unit)
+{
+    return tr8(text) + tr8(suffix) + tr8(unit);
 }

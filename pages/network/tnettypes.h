@@ -38,6 +38,9 @@ Q_DECLARE_METATYPE(NetAddr)
 // spies know the types.
 void registerNetTypes();
 
+// A row label of the network pages: the texts joined as they are.
+QString joined(const char *text, const char *suffix, const char *unit = "");
+
 // A spin box of the network pages, 60 x 20 pixels, its key as object name.
 QSpinBox *newSpin(QWidget *parent, const char *key, int minimum, int maximum);
 // A port of a channel's protocol, 1025..65535.

@@ -1,7 +1,6 @@
 #include "wdevnetchlcp.h"
 
 #include "kit/tform.h"
-#include "kit/tipaddredit.h"
 #include "kit/ttexts.h"
 
 #include <QCheckBox>
@@ -16,16 +15,10 @@ using namespace ImageLayout;
 
 namespace {
 
-const quint16 ServerPortShown = 30010; // what the destination port shows in server mode
 // The timers' upper limit: the longest time the page stores is 164 ticks.
 const double TimerMaxMs = 5156;
 const int PacketUnit = 16; // bytes per step of the packet size code
 const int PacketCodeMax = 31;
-
-QString row(const char *text, const char *suffix, const char *unit = "")
-{
-    return tr8(text) + tr8(suffix) + tr8(unit);
-}
 
 // "Т" of the timer labels T1 to T3 is Cyrillic, that of T0 Latin.
 QString timerT1Label(bool adaptive)
@@ -46,19 +39,19 @@ QList<TField> paramFields()
     using F = WDevNetChLcp;
     const TEncoding u16 = TEncoding::U16;
     return {
-        TField::spin("spinN0", row("Количество запросов", " ARP, N0 [1..255]"), F::OffN0, u16, 1,
+        TField::spin("spinN0", joined("Количество запросов", " ARP, N0 [1..255]"), F::OffN0, u16, 1,
                      255)
             .byDefault(10),
-        TField::spin("spinN1", row("Максимальный размер пакета", ", N1 [16..512] ", "байт"),
+        TField::spin("spinN1", joined("Максимальный размер пакета", ", N1 [16..512] ", "байт"),
                      F::OffN1, TEncoding::None, PacketUnit, PacketUnit * (PacketCodeMax + 1))
             .byDefault(512),
-        TField::spin("spinN2", row("Число повторных передач пакета", ", N2 [1..255]"), F::OffN2,
+        TField::spin("spinN2", joined("Число повторных передач пакета", ", N2 [1..255]"), F::OffN2,
                      u16, 1, 255)
             .byDefault(10),
-        TField::spin("spinN3", row("Число пакетов контроля соединение", ", N3 [1..255]"),
+        TField::spin("spinN3", joined("Число пакетов контроля соединение", ", N3 [1..255]"),
                      F::OffN3, u16, 1, 255)
             .byDefault(5),
-        TField::spin("spinK", row("Размер буферного окна", ", K [1..8]"), F::OffK, u16, 1, 8)
+        TField::spin("spinK", joined("Размер буферного окна", ", K [1..8]"), F::OffK, u16, 1, 8)
             .byDefault(8),
         TField::check("checkAck", tr8("Запрос на подтверждение приема пакета"), F::OffFlags,
                       TEncoding::U8)
@@ -68,7 +61,7 @@ QList<TField> paramFields()
                       TEncoding::U8)
             .bit(1)
             .byDefault(F::FlagAdaptive),
-        TField::timer("timerT0", row("Таймер сброса соединения", ", T0 ", "мсек."), F::OffT0, u16,
+        TField::timer("timerT0", joined("Таймер сброса соединения", ", T0 ", "мсек."), F::OffT0, u16,
                       0, 164)
             .byDefault(32),
         TField::timer("timerT1", timerT1Label(false), F::OffT1, u16, 1, 164).byDefault(16),
@@ -84,25 +77,8 @@ QList<TField> paramFields()
 } // namespace
 
 WDevNetChLcp::WDevNetChLcp(QWidget *parent, int level)
-    : WDevPage(parent, level)
+    : WDevNetChPeer(parent, level, NetLcp, UdpLcp, "UDP ")
 {
-    registerNetTypes();
-    const QList<double> columns = {0.7, 0.3};
-    partDst = createGrid(this, columns);
-    editAddrDst = new TIpAddrEdit(partDst, IpAddrAddress, NameSize);
-    editAddrDst->setObjectName(QStringLiteral("editAddrDst"));
-    editAddrDst->setFixedSize(int(partDst->width() * columns.at(1)) - 2, 20);
-    spinPortDst = newPortSpin(partDst, "spinPortDst");
-    addRow(partDst, tr8("Сетевой адрес получателя"), editAddrDst);
-    addRow(partDst, tr8("UDP ") + tr8("порт получателя") + tr8(", 1025..65535"), spinPortDst);
-    addPart(this, partDst);
-
-    partSrc = createGrid(this, columns);
-    spinPortSrc = newPortSpin(partSrc, "spinPortSrc");
-    addRow(partSrc, tr8("UDP ") + tr8("порт отправителя") + tr8(", 1025..65535"), spinPortSrc);
-    addPart(this, partSrc);
-
-    addSeparator(this);
     params = new TForm(this, level, {0.85, 0.15});
     params->add(paramFields());
     spinN1 = params->control<QSpinBox>("spinN1");
@@ -114,78 +90,41 @@ WDevNetChLcp::WDevNetChLcp(QWidget *parent, int level)
     timerT3 = params->control<QDoubleSpinBox>("timerT3");
     for (const char *key : {"timerT0", "timerT1", "timerT2", "timerT3"})
         params->control<QDoubleSpinBox>(key)->setMaximum(TimerMaxMs);
-    partParams = timerT1->parentWidget();
-    for (QLabel *label : partParams->findChildren<QLabel *>()) {
+    QWidget *grid = timerT1->parentWidget();
+    for (QLabel *label : grid->findChildren<QLabel *>()) {
         if (label->text() == timerT1Label(false))
             labelT1 = label;
     }
     // Computed, never stored: its own row below the form's.
-    editLoss = new QLineEdit(partParams);
+    editLoss = new QLineEdit(grid);
     editLoss->setObjectName(QStringLiteral("editLoss"));
     editLoss->setReadOnly(true);
     editLoss->setFixedSize(60, 20);
-    addRow(partParams, tr8("Время обнаружения потери соединения") + tr8(", ") + tr8("сек."),
+    addRow(grid, tr8("Время обнаружения потери соединения") + tr8(", ") + tr8("сек."),
            editLoss);
-    partParams->setFixedHeight(partParams->sizeHint().height());
+    grid->setFixedHeight(grid->sizeHint().height());
 
     params->onDefaults([this] {
         kept = 0;
         chkTmr(true);
     });
     params->onLoad([this](const TSection &record) {
-        kept = record.u16(OffKept);
         const int code = qMin<int>(record.u16(OffN1), PacketCodeMax);
         spinN1->setValue((code + 1) * PacketUnit);
     });
     params->onStore([this](const TSection &record) {
-        record.setU16(OffKept, kept);
         record.setU16(OffN1, quint16(qMin(spinN1->value() / PacketUnit - 1, PacketCodeMax)));
         record.setU16(OffLoss, quint16(record.u16(OffT3) * (spinN3->value() + 1)));
         return true;
     });
 
-    partDst->setEnabled(false);
-    partSrc->setEnabled(false);
-    partParams->setEnabled(false);
-    setDefaults();
+    finish(grid);
     // Connected after the defaults: the loss time shows once N3 or T3 changes.
     connect(checkAdaptive, SIGNAL(toggled(bool)), this, SLOT(chkTmr(bool)));
     connect(spinN3, SIGNAL(valueChanged(int)), this, SLOT(chgN3(int)));
     connect(timerT1, SIGNAL(valueChanged(double)), this, SLOT(chgT1(double)));
     connect(timerT3, SIGNAL(valueChanged(double)), this, SLOT(chgT3(double)));
-    connect(editAddrDst, SIGNAL(textChanged(QString)), this, SLOT(chgAddrDst(QString)));
-    connect(spinPortDst, SIGNAL(valueChanged(int)), this, SLOT(chgPortDst(int)));
-    connect(spinPortSrc, SIGNAL(valueChanged(int)), this, SLOT(chgPortSrc(int)));
     setObjectName(QStringLiteral("LCP"));
-}
-
-bool WDevNetChLcp::active() const
-{
-    return partParams->isEnabledTo(this);
-}
-
-bool WDevNetChLcp::destinationUsed() const
-{
-    return active() && partDst->isEnabledTo(this);
-}
-
-void WDevNetChLcp::updateParts()
-{
-    partDst->setEnabled(false);
-    partSrc->setEnabled(false);
-    partParams->setEnabled(false);
-    if (protocol != NetLcp)
-        return;
-    partParams->setEnabled(true);
-    partSrc->setEnabled(true);
-    if (mode != NetClient) {
-        emit sgMode(NetServer);
-    } else {
-        partDst->setEnabled(true);
-        emit sgMode(NetClient);
-    }
-    chgAddrDst(editAddrDst->text());
-    chgPortDst(spinPortDst->value());
 }
 
 void WDevNetChLcp::setParamDefaults()
@@ -208,18 +147,7 @@ void WDevNetChLcp::load(const uchar *part)
     }
     const TSection record(const_cast<uchar *>(part), PartSize);
     const quint8 flags = record.u8(OffFlags);
-    // The mode first, so that a server's blank destination is not sent on.
-    mode = (flags & FlagServer) ? NetServer : NetClient;
-    partDst->setEnabled(mode == NetClient);
-    if (mode == NetServer) {
-        editAddrDst->clear();
-        spinPortDst->setValue(ServerPortShown);
-    } else {
-        editAddrDst->setAddress(record.u32(OffAddr));
-        editAddrDst->setName(fieldToText(record.at(OffName, NameSize), NameSize));
-        editAddrDst->setType((flags & FlagName) ? IpAddrName : IpAddrAddress);
-        spinPortDst->setValue(record.u16(OffPortDst));
-    }
+    loadPeer(record, flags & FlagServer, flags & FlagName);
     params->load(record);
     updateParts();
 }
@@ -230,72 +158,14 @@ bool WDevNetChLcp::store(uchar *part)
         return true;
     QByteArray bytes(PartSize, '\0');
     const TSection work(bytes);
-    quint8 flags = 0;
-    if (!partDst->isEnabledTo(this)) {
-        flags |= FlagServer;
-    } else {
-        if (editAddrDst->type() == IpAddrName) {
-            QString name;
-            editAddrDst->name(name);
-            flags |= FlagName;
-            textToField(name, work.at(OffName, NameSize), NameSize);
-        } else {
-            quint32 addr = 0;
-            if (!editAddrDst->address(addr))
-                return false;
-            work.setU32(OffAddr, addr);
-        }
-        work.setU16(OffPortDst, quint16(spinPortDst->value()));
-    }
+    bool server = false;
+    bool named = false;
+    if (!storePeer(work, server, named))
+        return false;
     params->store(work);
-    work.setU8(OffFlags, work.u8(OffFlags) | flags);
+    work.setU8(OffFlags, work.u8(OffFlags) | (server ? FlagServer : 0) | (named ? FlagName : 0));
     TSection(part, PartSize).copyFrom(work);
     return true;
-}
-
-void WDevNetChLcp::slProtocol(NetProtocol p)
-{
-    if (p == protocol)
-        return;
-    protocol = p;
-    updateParts();
-}
-
-void WDevNetChLcp::slMode(NetMode m)
-{
-    mode = m;
-    if (!active())
-        return;
-    partDst->setEnabled(m == NetClient);
-    chgAddrDst(editAddrDst->text());
-    chgPortDst(spinPortDst->value());
-}
-
-void WDevNetChLcp::slDhcp(NetAddr) { }
-
-void WDevNetChLcp::slDns(IpAddrType type)
-{
-    if (editAddrDst->type() != type)
-        editAddrDst->setType(type);
-    chgAddrDst(editAddrDst->text());
-    chgPortDst(spinPortDst->value());
-}
-
-void WDevNetChLcp::slAddrDst(const QString &s)
-{
-    mirrorText(editAddrDst, s);
-}
-
-void WDevNetChLcp::slPortDst(quint8 app, quint16 v)
-{
-    if (app == UdpLcp)
-        mirrorValue(spinPortDst, v);
-}
-
-void WDevNetChLcp::slPortSrc(quint8 app, quint16 v)
-{
-    if (app == UdpLcp)
-        mirrorValue(spinPortSrc, v);
 }
 
 void WDevNetChLcp::chkTmr(bool adaptive)
@@ -323,20 +193,3 @@ void WDevNetChLcp::chgT3(double ms)
     showLoss(spinN3->value(), onGrid(ms));
 }
 
-void WDevNetChLcp::chgAddrDst(const QString &s)
-{
-    if (destinationUsed())
-        emit sgAddrDst(s);
-}
-
-void WDevNetChLcp::chgPortDst(int v)
-{
-    if (destinationUsed())
-        emit sgPortDst(UdpLcp, quint16(v));
-}
-
-void WDevNetChLcp::chgPortSrc(int v)
-{
-    if (active() && partSrc->isEnabledTo(this))
-        emit sgPortSrc(UdpLcp, quint16(v));
-}

@@ -1,11 +1,7 @@
 #ifndef WDEVNETCHLCP_H
 #define WDEVNETCHLCP_H
 
-#include "tnettypes.h"
-
-#include "kit/wdevpage.h"
-
-#include "layout/tsection.h"
+#include "wdevnetchpeer.h"
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -13,24 +9,18 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class TForm;
-class TIpAddrEdit;
 
 // "LCP": the LCP link of a radio channel (the LCP part of its record): the
 // peer a client sends to and the link's counts, window and timers. Active
 // only while the protocol is LCP; in server mode the destination is not used.
 // The source port is shown here and stored in UDP row 2 of the port table.
-class WDevNetChLcp : public WDevPage
+class WDevNetChLcp : public WDevNetChPeer
 {
     Q_OBJECT
 
 public:
-    // The LCP part; timers in ticks of 31.25 ms.
+    // The LCP part behind the destination; timers in ticks of 31.25 ms.
     enum : int {
-        OffAddr = 0, // u32 destination address, host order
-        OffName = 4, // destination host name, Latin-1
-        NameSize = 16,
-        OffPortDst = 20,
-        OffKept = 22, // no control shows it: written back as loaded
         OffN0 = 24, // ARP requests
         OffN1 = 26, // packet size code: (code + 1) x 16 bytes
         OffN2 = 28, // retransmissions
@@ -58,47 +48,17 @@ public:
     bool store(uchar *part) override;
     void setDefaults() override;
 
-signals:
-    void sgMode(NetMode mode);
-    void sgAddrDst(const QString &s);
-    void sgPortDst(quint8 id, quint16 v);
-    void sgPortSrc(quint8 id, quint16 v);
-
-public slots:
-    void slProtocol(NetProtocol protocol);
-    void slMode(NetMode mode);
-    void slDhcp(NetAddr addr);
-    void slDns(IpAddrType type);
-    void slAddrDst(const QString &s);
-    void slPortDst(quint8 app, quint16 v);
-    void slPortSrc(quint8 app, quint16 v);
-
 private slots:
     void chkTmr(bool adaptive);
     void chgN3(int n);
     void chgT1(double ms);
     void chgT3(double ms);
-    void chgAddrDst(const QString &s);
-    void chgPortDst(int v);
-    void chgPortSrc(int v);
 
 private:
-    void updateParts();
     void setParamDefaults();
-    bool active() const;
-    bool destinationUsed() const;
     void showLoss(int n3, double t3);
 
-    NetProtocol protocol = NetNoProtocol;
-    NetMode mode = NetClient;
-    quint16 kept = 0;
-    QWidget *partDst;
-    QWidget *partSrc;
-    QWidget *partParams;
     TForm *params;
-    TIpAddrEdit *editAddrDst;
-    QSpinBox *spinPortDst;
-    QSpinBox *spinPortSrc;
     QSpinBox *spinN1;
     QSpinBox *spinN3;
     QCheckBox *checkAdaptive;
