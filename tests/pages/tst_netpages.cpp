@@ -1,6 +1,7 @@
 #include "tests/shell/formrow.h"
 
 #include "pages/network/wdevnetarp.h"
+#include "pages/network/wdevnetch.h"
 #include "pages/network/wdevnetdhcp.h"
 #include "pages/network/wdevnetmux.h"
 #include "shell/px920.h"
@@ -8,6 +9,7 @@
 #include "kit/tpagekind.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
@@ -34,6 +36,7 @@ std::unique_ptr<TConfigImage> sampleImage()
     qToLittleEndian<quint16>(31007, bytes + ImageLayout::Serial.offset);
     std::memset(bytes + ImageLayout::Mux.offset, 2, 8);
     bytes[ImageLayout::Mux.offset + 5] = 1;
+    bytes[ImageLayout::NetChannel.offset] = 1; // IP channel 1 in the network
     return image;
 }
 
@@ -80,6 +83,7 @@ void TstNetPages::pageTableOpensEachKind_data()
     QTest::newRow("network name") << int(PageNetName) << 1 << utf8("Сеть - Сетевое имя");
     QTest::newRow("multiplexer") << int(PageNetMux) << 1
                                  << utf8("Сеть - IP Радио - Коммутатор");
+    QTest::newRow("IP channel") << int(PageNetCh) << 1 << utf8("Сеть - IP Радио - IP Канал 1");
 }
 
 // Each window opens on its section of the held image and saves into it.
@@ -129,6 +133,15 @@ void TstNetPages::pageTableOpensEachKind()
         clickButton(page, "Сохранить");
         QCOMPARE(bytesAt(w, ImageLayout::Mux.offset, 8),
                  QByteArray("\x00\x02\x02\x02\x02\x02\x02\x02", 8));
+        break;
+    }
+    case PageNetCh: {
+        QVERIFY(qobject_cast<WDevNetCh *>(page));
+        auto *enable = page->findChild<QComboBox *>(QStringLiteral("comboConn"));
+        QCOMPARE(enable->currentText(), utf8("Разрешено"));
+        enable->setCurrentIndex(enable->findText(utf8("Запрешено")));
+        clickButton(page, "Сохранить");
+        QCOMPARE(bytesAt(w, ImageLayout::NetChannel.offset, 1), QByteArray(1, '\0'));
         break;
     }
     default:
