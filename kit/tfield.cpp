@@ -1,5 +1,12 @@
 #include "tfield.h"
 
+#include <cmath>
+
+quint32 timerTicks(double milliseconds)
+{
+    return milliseconds > 0 ? quint32(std::floor(milliseconds / TimerTickMs)) : 0u;
+}
+
 namespace {
 
 TField make(const char *key, const QString &label, int offset, TEncoding encoding, TControl control)
@@ -67,6 +74,14 @@ TField TField::hex(const char *key, const QString &label, int offset, TEncoding 
     TField field = make(key, label, offset, encoding, TControl::Hex);
     field.maximum = digits;
     field.width = width;
+    return field;
+}
+
+TField TField::timer(const char *key, const QString &label, int offset, TEncoding encoding,
+                     int minimum, int maximum)
+{
+    TField field = spin(key, label, offset, encoding, minimum, maximum);
+    field.control = TControl::Timer;
     return field;
 }
 

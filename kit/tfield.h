@@ -26,7 +26,13 @@ enum class TControl {
     Line, // QLineEdit of maximum length
     Address, // TIpAddrEdit for an IPv4 address; an address that does not read refuses the store
     Hex, // "0x" and a line edit of maximum digits hexadecimal characters (thex.h)
+    Timer, // QDoubleSpinBox, 60 x 20, in ms: a count of timer ticks, minimum .. maximum ticks
 };
+
+// The controller's timer tick. A timer is shown as ticks x 31.25 ms and
+// stored as the milliseconds shown / 31.25, cut toward zero.
+constexpr double TimerTickMs = 31.25;
+quint32 timerTicks(double milliseconds);
 
 struct TChoice
 {
@@ -53,6 +59,10 @@ struct TField
     // second and third columns of a three-column form; the edit is width x 20.
     static TField hex(const char *key, const QString &label, int offset, TEncoding encoding,
                       int digits, int width);
+    // A timer of minimum .. maximum ticks, shown in milliseconds; the value
+    // (and the default) is the count of ticks.
+    static TField timer(const char *key, const QString &label, int offset, TEncoding encoding,
+                        int minimum, int maximum);
 
     TField byDefault(qint64 value) const;
     TField byDefault(const QString &text) const;
@@ -73,7 +83,7 @@ struct TField
     int size = 0; // bytes of a text field
     TControl control = TControl::Spin;
     int minimum = 0;
-    int maximum = 0; // of a spin box; the maximum length of a line edit; hex digits
+    int maximum = 0; // of a spin box or timer; the maximum length of a line edit; hex digits
     int width = 0; // of a hex edit
     QList<TChoice> choices;
     qint64 value = 0; // the default of a number

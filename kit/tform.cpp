@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,9 @@ void showNumber(QWidget *control, const TField &field, quint32 value)
     case TControl::Hex:
         static_cast<QLineEdit *>(control)->setText(intToHex(value, field.maximum));
         break;
+    case TControl::Timer:
+        static_cast<QDoubleSpinBox *>(control)->setValue(double(value) * TimerTickMs);
+        break;
     case TControl::Line:
         break;
     }
@@ -130,6 +134,9 @@ bool takeNumber(QWidget *control, const TField &field, quint32 stored, quint32 &
         return static_cast<TIpAddrEdit *>(control)->address(value);
     case TControl::Hex:
         value = hexToInt(static_cast<QLineEdit *>(control)->text());
+        return true;
+    case TControl::Timer:
+        value = timerTicks(static_cast<QDoubleSpinBox *>(control)->value());
         return true;
     case TControl::Line:
         return true;
@@ -224,6 +231,15 @@ void TForm::add(const QList<TField> &fields)
             Q_ASSERT_X(columns.size() >= 3, "TForm", "a hex field takes the second and third columns");
             control = newHexEdit(grid, field.maximum, field.width);
             break;
+        case TControl::Timer: {
+            auto *spin = new QDoubleSpinBox(grid);
+            spin->setDecimals(2);
+            spin->setSingleStep(TimerTickMs);
+            spin->setRange(field.minimum * TimerTickMs, field.maximum * TimerTickMs);
+            spin->setFixedSize(60, RowHeight);
+            control = spin;
+            break;
+        }
         }
         control->setObjectName(QLatin1String(field.key));
         controls.insert(QLatin1String(field.key), control);

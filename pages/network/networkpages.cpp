@@ -2,6 +2,7 @@
 
 #include "wdevmac.h"
 #include "wdevnetarp.h"
+#include "wdevnetch.h"
 #include "wdevnetdhcp.h"
 #include "wdevnetmux.h"
 #include "wdevphy.h"
@@ -50,11 +51,38 @@ void registerNetworkPages(TPageRegistry &pages)
                   .place(GroupNet, 20, tr8("Сетевое имя"),
                          QStringLiteral(":/images/server_connect.png")));
 
-    pages.add(TPageRow(PageNetCh)
-                  .instances(12)
-                  .image()
-                  .defaults(DefaultNetCh, 1)
-                  .writes({NetChannel})
+    // A load and save settles every part of a record but the radio
+    // applications, which no page here writes. Below levels 4 and 12 channel
+    // 8 stands for the four service channels: its record goes whole into
+    // 9-11 as well, and 9-11 write nothing.
+    const auto settled = [](int ch) {
+        const TSpan record = NetChannel.at(ch);
+        return QList<TSpan>({record.part(0, Channel::Mot.offset),
+                             record.part(Channel::Tcp.offset, Channel::Tcp.size)});
+    };
+    const int service = WDevNetCh::FirstService;
+    const int services = NetChannel.count - service;
+    TPageRow channels = TPageRow(PageNetCh)
+                            .instances(NetChannel.count)
+                            .image()
+                            .opens([](TPageHost &host, int id) -> WWinSub * {
+                                return new WDevNetCh(host.parentWidget(), id, host.section(Net),
+                                                     host.serviceLevel());
+                            })
+                            .defaults(DefaultNetCh, 1)
+                            .writes({NetChannel})
+                            .writesAt(service, {NetChannel.at(service).part(
+                                                   0, NetChannel.stride * services)})
+                            .normalisesAt(service, settled(service)
+                                              << NetChannel.at(service + 1).part(
+                                                     0, NetChannel.stride * (services - 1)));
+    for (int ch = 0; ch < NetChannel.count; ++ch) {
+        if (ch != service)
+            channels.normalisesAt(ch, settled(ch));
+        if (ch > service)
+            channels.writesAt(ch, {});
+    }
+    pages.add(channels
                   .places(GroupNetRadio, 20, tr8("IP Канал "), channel, 0, 8)
                   .places(GroupNetService, 20, tr8("IP Канал "), channel, 8, 4, NetServiceLevels)
                   .place(GroupNetService, 20, tr8("IP Каналы ") + QStringLiteral("1..4"), channel,

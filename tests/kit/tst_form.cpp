@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,10 @@ void TstForm::encodings_data()
         << QByteArray("\0\0\x0B\x01\0\0\0\0", 8);
     QTest::newRow("hex u32 is unsigned") << QByteArray("\0\0\0\0\0\0\0\x80", 8) << 9
                                          << "80000000" << QByteArray("\0\0\0\0\0\0\0\x80", 8);
+    QTest::newRow("timer ticks in milliseconds")
+        << QByteArray("\0\0\x03\0\0\0\0\0", 8) << 10 << "93.75" << QByteArray("\0\0\x03\0\0\0\0\0", 8);
+    QTest::newRow("timer held to its range")
+        << QByteArray("\0\0\0\0\0\0\0\0", 8) << 10 << "31.25" << QByteArray("\0\0\x01\0\0\0\0\0", 8);
 }
 
 // Each encoding and control, loaded from a record and stored back.
@@ -112,6 +117,7 @@ void TstForm::encodings()
         TField::address("address", QStringLiteral("address"), 0),
         TField::hex("hex16", QStringLiteral("hex16"), 2, TEncoding::U16, 4, 40),
         TField::hex("hex32", QStringLiteral("hex32"), 4, TEncoding::U32, 8, 80),
+        TField::timer("timer", QStringLiteral("timer"), 2, TEncoding::U16, 1, 320),
     };
     // One field at a time: the others would write the same bytes.
     Page page({fields.at(field)});
@@ -124,6 +130,8 @@ void TstForm::encodings()
     QString text;
     if (auto *spin = qobject_cast<QSpinBox *>(control))
         text = QString::number(spin->value());
+    else if (auto *timer = qobject_cast<QDoubleSpinBox *>(control))
+        text = QString::number(timer->value(), 'f', 2);
     else if (auto *combo = qobject_cast<QComboBox *>(control))
         text = combo->currentText();
     else if (auto *box = qobject_cast<QCheckBox *>(control))

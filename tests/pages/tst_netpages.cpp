@@ -2,6 +2,7 @@
 
 #include "pages/network/wdevmac.h"
 #include "pages/network/wdevnetarp.h"
+#include "pages/network/wdevnetch.h"
 #include "pages/network/wdevnetdhcp.h"
 #include "pages/network/wdevnetmux.h"
 #include "pages/network/wdevphy.h"
@@ -10,6 +11,7 @@
 #include "kit/tpagekind.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
@@ -39,6 +41,7 @@ std::unique_ptr<TConfigImage> sampleImage()
     bytes[ImageLayout::Mux.offset + 5] = 1;
     qToLittleEndian<quint32>(0x8000ABCD, bytes + ImageLayout::Mac.offset + 20);
     qToLittleEndian<quint16>(0x1234, bytes + ImageLayout::Phy.offset + 6);
+    bytes[ImageLayout::NetChannel.offset] = 1; // IP channel 1 in the network
     return image;
 }
 
@@ -87,6 +90,7 @@ void TstNetPages::pageTableOpensEachKind_data()
                                  << utf8("Сеть - IP Радио - Коммутатор");
     QTest::newRow("MAC") << int(PageMac) << 12 << utf8("Сеть - MAC");
     QTest::newRow("PHY") << int(PagePhy) << 1 << utf8("Сеть - Драйвер");
+    QTest::newRow("IP channel") << int(PageNetCh) << 1 << utf8("Сеть - IP Радио - IP Канал 1");
 }
 
 // Each window opens on its section of the held image and saves into it.
@@ -157,6 +161,15 @@ void TstNetPages::pageTableOpensEachKind()
         QCOMPARE(bytesAt(w, ImageLayout::Phy.offset, 24),
                  QByteArray::fromHex("0B000000" "0A003412" "09000000" "12000000" "11000000"
                                      "AE000000"));
+        break;
+    }
+    case PageNetCh: {
+        QVERIFY(qobject_cast<WDevNetCh *>(page));
+        auto *enable = page->findChild<QComboBox *>(QStringLiteral("comboConn"));
+        QCOMPARE(enable->currentText(), utf8("Разрешено"));
+        enable->setCurrentIndex(enable->findText(utf8("Запрешено")));
+        clickButton(page, "Сохранить");
+        QCOMPARE(bytesAt(w, ImageLayout::NetChannel.offset, 1), QByteArray(1, '\0'));
         break;
     }
     default:

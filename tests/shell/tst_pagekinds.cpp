@@ -328,7 +328,8 @@ void TstPageKinds::defaultsStayInTheirSections()
     QFETCH(int, id);
     const TPageRow *row = pages.row(pageKind(id));
     const QList<TSpan> own = row->writtenAt(pageIndex(id));
-    QVERIFY2(!own.isEmpty(), "an editor row names the spans it writes");
+    // An instance may write nothing at level 0 (another one writes its bytes).
+    QVERIFY2(!row->written.isEmpty(), "an editor row names the spans it writes");
     QVector<bool> touched(own.size(), false);
     for (char marker : {'\0', '\xA5'}) {
         Image image(QByteArray(ImageLayout::Image.size, marker));
