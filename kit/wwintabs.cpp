@@ -12,7 +12,7 @@ const int ContentHeight = 345;
 } // namespace
 
 WWinTabs::WWinTabs(QWidget *parent, int id, const TSection &record, Refusal refusalRule,
-                   Record startWith)
+                   Record startWith, Control withControl)
     : WWinSub(parent, id, Width, Height)
     , section(record)
     , refusal(refusalRule)
@@ -23,7 +23,8 @@ WWinTabs::WWinTabs(QWidget *parent, int id, const TSection &record, Refusal refu
     stack->setContentsMargins(7, 5, 7, 5);
     stack->setSpacing(2);
 
-    QWidget *row = newEditButtons(72);
+    // Four buttons are centred, three keep their place.
+    QWidget *row = withControl == WithControl ? newEditButtons(-1, &control) : newEditButtons(72);
     row->setParent(content);
     row->setFixedSize(row->sizeHint());
 
@@ -73,24 +74,39 @@ void WWinTabs::start(int level)
 {
     slDefault();
     if (level != 0) {
-        for (const SubPage &sub : qAsConst(pages))
-            sub.load(section.sub(sub.offset, sub.size).data());
+        loadPages(section);
         return;
     }
     storeRecord();
     slQuit();
 }
 
-bool WWinTabs::storeRecord()
+void WWinTabs::loadPages(const TSection &record)
 {
-    QByteArray bytes
-        = recordStart == FromZeros ? QByteArray(section.size(), '\0') : section.toByteArray();
+    for (const SubPage &sub : qAsConst(pages))
+        sub.load(record.sub(sub.offset, sub.size).data());
+}
+
+void WWinTabs::startRecord(const TSection &) { }
+
+bool WWinTabs::composeRecord(QByteArray &bytes)
+{
+    bytes = recordStart == FromZeros ? QByteArray(section.size(), '\0') : section.toByteArray();
     const TSection record(bytes);
+    startRecord(record);
     for (const SubPage &sub : qAsConst(pages)) {
         if (!sub.store(record.sub(sub.offset, sub.size).data()) && refusal == Refuses)
             return false;
     }
-    section.copyFrom(record);
+    return true;
+}
+
+bool WWinTabs::storeRecord()
+{
+    QByteArray bytes;
+    if (!composeRecord(bytes))
+        return false;
+    section.copyFrom(TSection(bytes));
     return true;
 }
 
