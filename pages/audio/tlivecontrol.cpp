@@ -19,6 +19,7 @@ TLiveControl::TLiveControl(QObject *parent, TDevLink *devLink, QAbstractButton *
 {
     timer->setObjectName(QStringLiteral("sendTimer"));
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer); // 250 ms after the last change, not 5 % early
     timer->setInterval(SendDelayMs);
     connect(timer, SIGNAL(timeout()), this, SLOT(slTest()));
 }

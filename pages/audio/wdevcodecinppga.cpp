@@ -199,6 +199,8 @@ WDevCodecInpPga::WDevCodecInpPga(QWidget *parent, int serviceLevel, int port)
         mapTest->setMapping(box[j], row.change);
     }
 
+    connect(box[AmpOn], SIGNAL(toggled(bool)), this, SLOT(chgAmp()));
+
     connect(mapDial, SIGNAL(mappedInt(int)), this, SLOT(chgDial(int)));
     connect(mapSpin, SIGNAL(mappedInt(int)), this, SLOT(chgSpin(int)));
     connect(mapChk, SIGNAL(mappedInt(int)), this, SLOT(chgChk(int)));
@@ -314,6 +316,12 @@ void WDevCodecInpPga::applyAmplifier(bool agc)
 void WDevCodecInpPga::chgTest(int k)
 {
     emit sgChg(k);
+}
+
+void WDevCodecInpPga::chgAmp()
+{
+    // Both its bits reach the running codec, not only the "off" bit of pair 2.
+    emit sgChg(BoxRows[In1On].change);
 }
 
 void WDevCodecInpPga::setDial(int i, int value)

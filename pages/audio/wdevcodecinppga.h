@@ -60,6 +60,8 @@ public slots:
     void chgSpin(int i);
     void chgChk(int j);
     void chgTest(int k);
+    // The amplifier box feeds pair 0 (its "on" bit) besides pair 2.
+    void chgAmp();
 
 private:
     void setDial(int i, int value);
