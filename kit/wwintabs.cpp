@@ -3,6 +3,7 @@
 #include "tinvalidinput.h"
 
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -122,6 +123,53 @@ void WWinTabs::slDefault()
 {
     for (const SubPage &sub : qAsConst(pages))
         sub.setDefaults();
+}
+
+void WWinTabs::showEvent(QShowEvent *event)
+{
+    WWinSub::showEvent(event);
+    if (tabsFitted)
+        return;
+    tabsFitted = true;
+    fitTabs();
+    // Once more when laid out: a rich-text label may ask a few pixels more then.
+    QTimer::singleShot(0, this, [this] { fitTabs(); });
+}
+
+void WWinTabs::fitTabs()
+{
+    // The tab widget's prescribed minimum would hold a page that grew to fit
+    // its texts in less than it needs: it and the window grow with the page.
+    int taller = 0;
+    const QWidget *shown = tabWidget->currentWidget();
+    for (const SubPage &sub : qAsConst(pages)) {
+        QLayout *layout = sub.widget->layout();
+        if (!layout)
+            continue;
+        // Everything below it measured anew.
+        for (QWidget *child : sub.widget->findChildren<QWidget *>()) {
+            if (QLayout *inner = child->layout())
+                inner->invalidate();
+        }
+        layout->invalidate();
+        const QSize least = layout->totalMinimumSize();
+        // A page of fixed width whose texts came out wider once shown.
+        if (sub.widget->minimumWidth() == sub.widget->maximumWidth()
+            && least.width() > sub.widget->width())
+            sub.widget->setFixedWidth(least.width());
+        if (shown)
+            taller = qMax(taller, least.height() - shown->height());
+    }
+    const int wide = tabWidget->minimumSizeHint().width();
+    if (wide <= tabWidget->minimumWidth() && taller <= 0)
+        return;
+    tabWidget->setMinimumSize(qMax(wide, tabWidget->minimumWidth()),
+                              tabWidget->minimumHeight() + qMax(0, taller));
+    QWidget *content = widget();
+    content->layout()->invalidate();
+    const QSize frame = size() - content->size();
+    setMinimumSize(minimumSize().expandedTo(content->minimumSizeHint() + frame));
+    resize(size().expandedTo(minimumSize()));
 }
 
 void WWinTabs::warnInvalid()

@@ -32,7 +32,8 @@ QFrame *TAudioForm::newPageFrame(QWidget *page, int columns, QGridLayout **cells
 {
     auto *frame = new QFrame(page);
     const int width = page->contentsRect().width();
-    frame->setFixedWidth(width);
+    // The columns make it as wide as the page, or wider (and the page with
+    // it) where the desktop's font needs more.
     auto *grid = new QGridLayout(frame);
     const int spacing = 2;
     grid->setContentsMargins(spacing, spacing, spacing, spacing);

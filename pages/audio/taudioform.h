@@ -19,7 +19,8 @@ public:
     static QDial *newDial(QWidget *parent, int maximum, int pageStep, double notchTarget,
                           bool inverted = false);
     // The frame of a page, as wide as the page: a grid of equal columns
-    // (margins and spacing 2) that grow with what they hold.
+    // (margins and spacing 2) that grow with what they hold, and the frame
+    // and the page with them.
     static QFrame *newPageFrame(QWidget *page, int columns, QGridLayout **grid);
     // A raised box with the title across its top; its cells go into the grid
     // below the title (row 1 on).

@@ -7,11 +7,16 @@
 #include "pages/audio/wdevcodecinpagc.h"
 #include "pages/audio/wdevcodecinppga.h"
 
+#include "kit/ttextfit.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDial>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -94,6 +99,7 @@ private slots:
     void thresholdBoxes();
     void savedWithThisPortsRegisters();
     void loadingWhatIsShownChangesNothing();
+    void wideFontWidensTheWindow();
 };
 
 void TstCodecInp::levelZeroRecords_data()
@@ -389,6 +395,42 @@ void TstCodecInp::loadingWhatIsShownChangesNothing()
     w.win->loadRecord(TSection(copy));
     QCOMPARE(input.count() + agc.count(), 0);
     QCOMPARE(w.built(), shown);
+}
+
+void TstCodecInp::wideFontWidensTheWindow()
+{
+    // A desktop font wider than the 410 pixels were drawn for: the pages,
+    // the tabs and the window grow, and every text stays whole and in sight.
+    const QFont original = QApplication::font();
+    QFont wide = original;
+    wide.setPointSizeF(original.pointSizeF() * 1.4);
+    QApplication::setFont(wide);
+    {
+        Window w(0, 1, hex(DefaultRecord[0]));
+        w.win->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.win.get()));
+        QVERIFY(w.win->width() > 410);
+        for (QWidget *page : {static_cast<QWidget *>(w.win->inputPage()),
+                              static_cast<QWidget *>(w.win->agcPage())}) {
+            w.win->tabs()->setCurrentWidget(page);
+            QApplication::processEvents();
+            for (QWidget *control : page->findChildren<QWidget *>()) {
+                if (!control->isVisibleTo(page) || !(qobject_cast<QLabel *>(control)
+                                                     || qobject_cast<QAbstractButton *>(control)))
+                    continue;
+                const QRect at(control->mapTo(w.win->tabs(), QPoint()), control->size());
+                const QString name = control->objectName()
+                    + QStringLiteral(" \"%1\"").arg(control->property("text").toString());
+                QVERIFY2(TTextFit::lack(control) == 0, qPrintable(name));
+                QVERIFY2(w.win->tabs()->rect().contains(at),
+                         qPrintable(name + QStringLiteral(" at %1,%2 %3x%4 in %5x%6")
+                                               .arg(at.x()).arg(at.y()).arg(at.width())
+                                               .arg(at.height()).arg(w.win->tabs()->width())
+                                               .arg(w.win->tabs()->height())));
+            }
+        }
+    }
+    QApplication::setFont(original);
 }
 
 QTEST_MAIN(TstCodecInp)
