@@ -144,7 +144,7 @@ void WWinTabs::fitTabs()
     const QWidget *shown = tabWidget->currentWidget();
     for (const SubPage &sub : qAsConst(pages)) {
         QLayout *layout = sub.widget->layout();
-        if (!layout)
+        if (!layout || tabWidget->indexOf(sub.widget) < 0) // pages out of the tabs do not count
             continue;
         // Everything below it measured anew.
         for (QWidget *child : sub.widget->findChildren<QWidget *>()) {
@@ -163,8 +163,10 @@ void WWinTabs::fitTabs()
     const int wide = tabWidget->minimumSizeHint().width();
     if (wide <= tabWidget->minimumWidth() && taller <= 0)
         return;
-    tabWidget->setMinimumSize(qMax(wide, tabWidget->minimumWidth()),
-                              tabWidget->minimumHeight() + qMax(0, taller));
+    tabWidget->setMinimumSize(
+        qMax(wide, tabWidget->minimumWidth()),
+        taller > 0 ? qMax(tabWidget->minimumHeight(), tabWidget->height() + taller)
+                   : tabWidget->minimumHeight());
     QWidget *content = widget();
     content->layout()->invalidate();
     const QSize frame = size() - content->size();
