@@ -236,10 +236,12 @@ void TstCodecInpLive::refusedPostIsRetried()
     rig.model().setFault(TEmuFault::Late, 1, 13, 0, 1500);
     TPkt filler;
     pktSetHeader(&filler, 13, 0, 0, 0, 0);
-    int queued = 0;
+    QVERIFY(rig.link.postPacket(&filler));
+    QTRY_COMPARE(rig.model().count(13, 0), 1); // the worker waits in it now
+    int queued = 1;
     while (queued < 100000 && rig.link.postPacket(&filler))
         ++queued;
-    QVERIFY(queued > 1);
+    QVERIFY(queued > 2);
 
     // Refused at 250 ms: kept, not sent; the pair changed again meanwhile.
     rig.find<QCheckBox>("in1On")->setChecked(true);
@@ -283,8 +285,9 @@ void TstCodecInpLive::pendingChangesDropped()
     } else if (how == "unplugged") {
         EmuUsb::unplug(rig.device);
         rig.link.deviceChange();
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.link.isConnected(), 5000);
-        QVERIFY(!control->isEnabled());
+        // Told through sgConnect, which may come a moment after the state.
+        QTRY_VERIFY_WITH_TIMEOUT(!control->isEnabled(), 5000);
+        QVERIFY(!rig.link.isConnected());
         rig.device = EmuUsb::plugController();
         rig.link.deviceChange();
     } else {
