@@ -33,7 +33,7 @@ void WWinSub::closeEvent(QCloseEvent *event)
     emit sgClose(id);
 }
 
-QWidget *WWinSub::newEditButtons(int sideSpacing)
+QWidget *WWinSub::newEditButtons(int sideSpacing, QPushButton **control)
 {
     auto *row = new QWidget;
     auto *stack = new QVBoxLayout(row);
@@ -49,6 +49,13 @@ QWidget *WWinSub::newEditButtons(int sideSpacing)
         buttons->addStretch();
     else
         buttons->addSpacing(sideSpacing);
+    if (control) {
+        *control = new QPushButton(tr8("Контроль"), row);
+        (*control)->setFixedSize(75, 23);
+        (*control)->setCheckable(true);
+        (*control)->setEnabled(false);
+        buttons->addWidget(*control);
+    }
     const struct
     {
         const char *text;

@@ -3,6 +3,8 @@
 
 #include <QMdiSubWindow>
 
+class QPushButton;
+
 // The base of every page window. A page never closes itself: whatever closes it
 // ends in sgClose(id), and the main window takes it out of the area and deletes
 // it later.
@@ -26,8 +28,10 @@ protected:
     // The editor windows' row: "Сброс", "Сохранить" and "Закрыть", 75 x 23,
     // under a sunken line, clicking slDefault(), slSave() and slQuit() of the
     // window; sideSpacing pixels before the first and after the last button,
-    // or centred for -1. Its height is fixed.
-    QWidget *newEditButtons(int sideSpacing = -1);
+    // or centred for -1. Its height is fixed. With control, a checkable
+    // "Контроль" of the same size comes first, up and disabled; the window
+    // gives it its meaning.
+    QWidget *newEditButtons(int sideSpacing = -1, QPushButton **control = nullptr);
     // The first show lets every text fit (TTextFit::fit).
     void showEvent(QShowEvent *event) override;
 

@@ -3,6 +3,7 @@
 #include "tinvalidinput.h"
 
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -12,7 +13,7 @@ const int ContentHeight = 345;
 } // namespace
 
 WWinTabs::WWinTabs(QWidget *parent, int id, const TSection &record, Refusal refusalRule,
-                   Record startWith)
+                   Record startWith, Control withControl)
     : WWinSub(parent, id, Width, Height)
     , section(record)
     , refusal(refusalRule)
@@ -23,9 +24,11 @@ WWinTabs::WWinTabs(QWidget *parent, int id, const TSection &record, Refusal refu
     stack->setContentsMargins(7, 5, 7, 5);
     stack->setSpacing(2);
 
-    QWidget *row = newEditButtons(72);
+    // Four buttons are centred, three keep their place.
+    QWidget *row = withControl == WithControl ? newEditButtons(-1, &control) : newEditButtons(72);
     row->setParent(content);
-    row->setFixedSize(row->sizeHint());
+    // As wide as its buttons, also once they grew to their texts.
+    row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     tabWidget = new QTabWidget(content);
     tabWidget->setDocumentMode(true);
@@ -73,24 +76,39 @@ void WWinTabs::start(int level)
 {
     slDefault();
     if (level != 0) {
-        for (const SubPage &sub : qAsConst(pages))
-            sub.load(section.sub(sub.offset, sub.size).data());
+        loadPages(section);
         return;
     }
     storeRecord();
     slQuit();
 }
 
-bool WWinTabs::storeRecord()
+void WWinTabs::loadPages(const TSection &record)
 {
-    QByteArray bytes
-        = recordStart == FromZeros ? QByteArray(section.size(), '\0') : section.toByteArray();
+    for (const SubPage &sub : qAsConst(pages))
+        sub.load(record.sub(sub.offset, sub.size).data());
+}
+
+void WWinTabs::startRecord(const TSection &) { }
+
+bool WWinTabs::composeRecord(QByteArray &bytes)
+{
+    bytes = recordStart == FromZeros ? QByteArray(section.size(), '\0') : section.toByteArray();
     const TSection record(bytes);
+    startRecord(record);
     for (const SubPage &sub : qAsConst(pages)) {
         if (!sub.store(record.sub(sub.offset, sub.size).data()) && refusal == Refuses)
             return false;
     }
-    writeBack(record);
+    return true;
+}
+
+bool WWinTabs::storeRecord()
+{
+    QByteArray bytes;
+    if (!composeRecord(bytes))
+        return false;
+    writeBack(TSection(bytes));
     return true;
 }
 
@@ -111,6 +129,59 @@ void WWinTabs::slDefault()
 {
     for (const SubPage &sub : qAsConst(pages))
         sub.setDefaults();
+}
+
+void WWinTabs::showEvent(QShowEvent *event)
+{
+    WWinSub::showEvent(event);
+    if (tabsFitted)
+        return;
+    tabsFitted = true;
+    fitTabs();
+    // Once more when laid out: a rich-text label may ask a few pixels more then.
+    QTimer::singleShot(0, this, [this] { fitTabs(); });
+}
+
+void WWinTabs::fitTabs()
+{
+    // The tab widget's prescribed minimum would hold a page that grew to fit
+    // its texts in less than it needs: it and the window grow with the page.
+    int taller = 0;
+    const QWidget *shown = tabWidget->currentWidget();
+    for (const SubPage &sub : qAsConst(pages)) {
+        QLayout *layout = sub.widget->layout();
+        if (!layout || tabWidget->indexOf(sub.widget) < 0) // pages out of the tabs do not count
+            continue;
+        // Everything below it measured anew.
+        for (QWidget *child : sub.widget->findChildren<QWidget *>()) {
+            if (QLayout *inner = child->layout())
+                inner->invalidate();
+        }
+        layout->invalidate();
+        const QSize least = layout->totalMinimumSize();
+        // A page of fixed width whose texts came out wider once shown.
+        if (sub.widget->minimumWidth() == sub.widget->maximumWidth()
+            && least.width() > sub.widget->width())
+            sub.widget->setFixedWidth(least.width());
+        if (shown)
+            taller = qMax(taller, least.height() - shown->height());
+    }
+    const int wide = tabWidget->minimumSizeHint().width();
+    QWidget *content = widget();
+    if (wide <= tabWidget->minimumWidth() && taller <= 0) {
+        // The button row may still have to take its grown buttons.
+        content->layout()->activate();
+        return;
+    }
+    tabWidget->setMinimumSize(
+        qMax(wide, tabWidget->minimumWidth()),
+        taller > 0 ? qMax(tabWidget->minimumHeight(), tabWidget->height() + taller)
+                   : tabWidget->minimumHeight());
+    content->layout()->invalidate();
+    const QSize frame = size() - content->size();
+    setMinimumSize(minimumSize().expandedTo(content->minimumSizeHint() + frame));
+    resize(size().expandedTo(minimumSize()));
+    content->layout()->activate();
 }
 
 void WWinTabs::warnInvalid()

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QPushButton;
 class QTabWidget;
 
 // The frame of the editor windows made of sub-pages (IP channel, radio port,
@@ -37,11 +38,17 @@ public:
         CopyOfSection, // the working record starts as the stored section
         FromZeros, // it starts as zeros: what no page stores is written as 0
     };
+    enum Control {
+        NoControl,
+        WithControl, // "Контроль" before the buttons (the live control of audio windows)
+    };
 
     WWinTabs(QWidget *parent, int id, const TSection &section, Refusal refusal = Refuses,
-             Record record = CopyOfSection);
+             Record record = CopyOfSection, Control control = NoControl);
 
     QTabWidget *tabs() const { return tabWidget; }
+    // "Контроль", up and disabled at first; null in a window without it.
+    QPushButton *controlButton() const { return control; }
 
     // A sub-page (a WDevPage, or any page with setDefaults, load(const uchar *)
     // and store(uchar *)) on size bytes at offset of the record.
@@ -71,6 +78,15 @@ protected:
     // The pages, in order, into a new working record; written back unless a
     // page refused in a refusing window.
     bool storeRecord();
+    // The working record alone, of the section's size, not written back:
+    // false when a page refused in a refusing window.
+    bool composeRecord(QByteArray &record);
+    // Every page loads its part of a record of the section's size.
+    void loadPages(const TSection &record);
+    // The working record as it starts (zeros or the section), before the
+    // pages store: a window writes here what belongs to no page. The base
+    // writes nothing.
+    virtual void startRecord(const TSection &record);
 
     // Writes the stored working record back into the section; a window that
     // places the record elsewhere as well (or not at all) overrides it.
@@ -78,6 +94,8 @@ protected:
 
     // Shows the refusal of slSave; a seam for tests.
     virtual void warnInvalid();
+    // After the first fit, the tabs and the window widen to the widest page.
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct SubPage
@@ -90,6 +108,7 @@ private:
         std::function<bool(uchar *)> store;
     };
 
+    void fitTabs();
     void addSubPage(QWidget *page, int offset, int size, std::function<void()> setDefaults,
                     std::function<void(const uchar *)> load, std::function<bool(uchar *)> store);
 
@@ -97,7 +116,9 @@ private:
     Refusal refusal;
     Record recordStart;
     QTabWidget *tabWidget;
+    QPushButton *control = nullptr;
     QList<SubPage> pages;
+    bool tabsFitted = false;
 };
 
 #endif // WWINTABS_H

@@ -1,5 +1,6 @@
 #include "audiopages.h"
 
+#include "wdevcodecinp.h"
 #include "wdevcodecreg.h"
 #include "wdevdecoder.h"
 #include "wdevencoder.h"
@@ -9,7 +10,7 @@
 #include "kit/tpagerow.h"
 #include "kit/ttexts.h"
 
-// The audio windows whose rows have no maker yet open nothing.
+// Kinds without a window yet open nothing.
 void registerAudioPages(TPageRegistry &pages)
 {
     using namespace ImageLayout;
@@ -31,11 +32,19 @@ void registerAudioPages(TPageRegistry &pages)
                   .normalises(codecAddresses)
                   .place(GroupOther, 10, tr8("Кодек"), QStringLiteral(":/images/codec.png"), 0,
                          levels({12})));
+    // Built from zeros and the port's registers: unused bits and the register
+    // bytes are normalised.
     pages.add(TPageRow(PageCodecInp)
                   .instances(2)
                   .image()
+                  .opens([](TPageHost &host, int id) -> WWinSub * {
+                      return new WDevCodecInp(host.parentWidget(), id, host.devLink(),
+                                              host.section(CodecInp, pageIndex(id)),
+                                              host.serviceLevel());
+                  })
                   .defaults(DefaultCodecInp, DefaultPortStride)
                   .writes({CodecInp})
+                  .normalises({CodecInp})
                   .perPort(20, tr8("Аудио Rx"), QStringLiteral(":/images/transmit.png")));
     pages.add(TPageRow(PageCodecOutL)
                   .instances(2)

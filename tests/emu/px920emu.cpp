@@ -1,6 +1,7 @@
 // px920-emu [--port N] [--user U --password P] [--trace-rate N] [--trace-size S]:
 // serves the emulated R-740's network protocol on 127.0.0.1 until stopped
-// (Ctrl-C), one line per request it answers. While the program traces, the
+// (Ctrl-C), one line per request it answers, and one per live codec packet
+// with the registers it set. While the program traces, the
 // controller captures a steady stream of made-up frames on the sources that
 // are on (Ethernet/IPv4/UDP/RTP on the LAN sources).
 
@@ -111,11 +112,13 @@ int main(int argc, char *argv[])
 
     std::mutex out;
     TEmuNet net(model);
-    net.setLineSink([&out](const QString &line) {
+    const auto print = [&out](const QString &line) {
         const std::lock_guard<std::mutex> lock(out);
         std::fprintf(stdout, "%s\n", qPrintable(line));
         std::fflush(stdout);
-    });
+    };
+    net.setLineSink(print);
+    model.setCodecSink(print);
     if (!net.start(quint16(port))) {
         std::fprintf(stderr, "px920-emu: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

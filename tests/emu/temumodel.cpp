@@ -124,6 +124,7 @@ TEmuModel::TEmuModel()
     : spiFlash(&tally)
     , bootLoader(&mcuFlash, &tally)
     , trace(&tally)
+    , codec(&tally)
 {
     reset();
 }
@@ -162,6 +163,7 @@ void TEmuModel::powerOn()
     mcuUnlocked = false;
     mcuInReset = false;
     trace.powerOn();
+    codec.powerOn();
     monMask = 0;
     for (int i = 0; i < 4; ++i) {
         genFrequency[i] = 0;
@@ -403,6 +405,18 @@ bool TEmuModel::bootLoaderActive() const
     return bootLoader.isActive();
 }
 
+QByteArray TEmuModel::codecRegisters(quint8 ch) const
+{
+    QMutexLocker lock(&mutex);
+    return codec.registers(ch);
+}
+
+void TEmuModel::setCodecSink(std::function<void(const QString &)> sink)
+{
+    QMutexLocker lock(&mutex);
+    codec.setSink(std::move(sink));
+}
+
 QByteArray TEmuModel::monitorSamples(int input, int samples)
 {
     QByteArray out;
@@ -532,6 +546,10 @@ QString TEmuModel::requestName(quint16 id, quint8 op)
         return QStringLiteral("monitor");
     case 0x0A02:
         return QStringLiteral("generator");
+    case 0x0B00:
+        return QStringLiteral("codec live");
+    case 0x0C00:
+        return QStringLiteral("recorder live");
     case 0x0F00:
         return QStringLiteral("reset");
     case 0x0F01:
@@ -685,6 +703,12 @@ QByteArray TEmuModel::execute(quint16 id, quint8 op, quint8 ch, const QByteArray
         return out;
     case 0x0902:
         return trace.poll(limit);
+    case 0x0B00: // live codec registers and recorder selector: the bare header back
+    case 0x0C00:
+        if (replies.contains(k)) // a test's own reply answers instead
+            break;
+        codec.live(id, ch, data);
+        return out;
     case 0x0A00:
         if (data.isEmpty() || ch >= 4) {
             tally.violation("monitor.malformed",

@@ -2,6 +2,7 @@
 #define TEMUMODEL_H
 
 #include "temubootloader.h"
+#include "temucodec.h"
 #include "temumcuflash.h"
 #include "temuspiflash.h"
 #include "temustats.h"
@@ -17,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <functional>
 
 // Which front a request came through: some requests exist on one only, and the
 // largest reply differs (1528 data bytes over USB, 512 over the network).
@@ -164,6 +167,12 @@ public:
     QByteArray monitorSamples(int input, int count);
     bool bootLoaderActive() const;
 
+    // --- live codec control (Id 11 and 12, temucodec.h)
+    QByteArray codecRegisters(quint8 codec = 0) const; // 256 bytes
+    // A line for every live packet applied; called with the model locked, so
+    // it must not call the model.
+    void setCodecSink(std::function<void(const QString &)> sink);
+
     // --- what it was sent
     QList<TEmuRequest> requests() const; // the last 100000
     void clearLog();
@@ -228,6 +237,7 @@ private:
     quint32 genPhase[4];
     int nextMonitorInput;
     TEmuTrace trace;
+    TEmuCodec codec;
 
     QList<TEmuRequest> log;
     QHash<quint32, int> counts;

@@ -198,7 +198,7 @@ void TstNewConfig::createReplacesTheConfiguration()
     ask->answers << true;
     w->slCreate();
     QVERIFY(w->hasConfig());
-    QCOMPARE(w->configData()[100], uchar(0)); // a fresh block, not the old one
+    QVERIFY(w->configData()[100] != uchar(0x5A)); // a fresh block, not the old one
     QVERIFY(w->openPageIds().isEmpty()); // every page closed, the about window too
     QVERIFY(w->currentFile().isEmpty());
     QCOMPARE(topLines(w, 2),

@@ -359,9 +359,9 @@ void TstTaskLink::newWindowTakesNoRecordOfAnEarlierRun()
     delete cancelled;
     // Something runs between the two writes, so the earlier run's last
     // records wait in the FIFO for the newer window to see them.
-    EmuUsb::model().setFault(TEmuFault::Late, 1, 12, 0, 300);
+    EmuUsb::model().setFault(TEmuFault::Late, 1, 13, 0, 300);
     TPkt pkt {};
-    pktSetHeader(&pkt, 12, 0, 0, 0, 0);
+    pktSetHeader(&pkt, 13, 0, 0, 0, 0);
     QVERIFY(rig->link.postPacket(&pkt));
     WDevTaskLoad task(nullptr, 2, &rig->link, second->data());
     QVERIFY(QTest::qWaitFor([&] { return task.buttonText() == u("Закрыть"); }, 30000));
