@@ -23,16 +23,29 @@ void TFifoByteArray::dropLocked()
     freeCount += usedCount;
     usedCount = 0;
     chunks.clear();
+    // Nothing is left for an outstanding wake-up; the next put wakes anew.
+    woken = false;
+}
+
+bool TFifoByteArray::wakeLocked()
+{
+    if (woken)
+        return false;
+    woken = true;
+    return true;
 }
 
 bool TFifoByteArray::put(const QByteArray &chunk)
 {
     bool appended;
+    bool wake = false;
     {
         QMutexLocker locker(&lock);
         appended = appendLocked(chunk);
+        if (!chunk.isEmpty())
+            wake = wakeLocked();
     }
-    if (!chunk.isEmpty())
+    if (wake)
         emit sgData();
     return appended;
 }
@@ -47,8 +60,12 @@ bool TFifoByteArray::get(QByteArray &chunk)
     {
         QMutexLocker locker(&lock);
         if (usedCount == 0) {
-            // Only empty chunks can be left; they carry nothing.
+            // Only empty chunks can be left; they carry nothing. The reader
+            // has seen everything: the next put must wake it again. Decided
+            // under the lock, so a put either lands before this (and is
+            // taken by this drain) or after it (and emits).
             chunks.clear();
+            woken = false;
             return false;
         }
         // Empty chunks cost nothing and are not handed out.
@@ -90,6 +107,7 @@ void TFifoByteArray::reset(int capacity)
         chunks.clear();
         usedCount = 0;
         freeCount = qMax(0, capacity);
+        woken = false;
     }
     room.wakeAll();
 }
@@ -158,6 +176,7 @@ TFifoByteArray::RunPut TFifoByteArray::putRun(const void *data, int length)
 {
     const QByteArray chunk(static_cast<const char *>(data), qMax(0, length));
     bool appended;
+    bool wake = false;
     {
         // The check and the append in one step: a reader that follows a new
         // run (and empties the FIFO) comes either before or after, never between.
@@ -165,8 +184,10 @@ TFifoByteArray::RunPut TFifoByteArray::putRun(const void *data, int length)
         if (current != follower)
             return RunUnfollowed;
         appended = appendLocked(chunk);
+        if (!chunk.isEmpty())
+            wake = wakeLocked();
     }
-    if (!chunk.isEmpty())
+    if (wake)
         emit sgData();
     return appended ? RunTaken : RunFull;
 }
