@@ -1,13 +1,18 @@
 #include "clogedit.h"
 
+#include "link/tviewlines.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QStringList>
 #include <QTextCursor>
 #include <QTime>
 
 CLogEdit::CLogEdit(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    // A read-only log has nothing to undo; the undo stack would keep every line.
+    setUndoRedoEnabled(false);
 }
 
 QSize CLogEdit::sizeHint() const
@@ -18,11 +23,38 @@ QSize CLogEdit::sizeHint() const
 
 void CLogEdit::addLine(const QString &text)
 {
+    addLines(QStringList(text));
+}
+
+void CLogEdit::addLines(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    QString lines;
+    // Only the newest can stay.
+    for (int i = texts.size() - 1; i >= qMax(0, texts.size() - int(ViewMaxLines)); --i) {
+        // The carriage return becomes a paragraph break, so the line stands on its own.
+        lines += time + QStringLiteral("-> ") + texts.at(i) + QLatin1Char('\r');
+    }
     moveCursor(QTextCursor::Start);
-    // The carriage return becomes a paragraph break, so the line stands on its own.
-    insertPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("-> ")
-                    + text + QLatin1Char('\r'));
+    insertPlainText(lines);
+    const int excess = lineCount() - ViewMaxLines;
+    if (excess > 0) {
+        // From the start of the oldest line kept too many to the end.
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor, excess);
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
     moveCursor(QTextCursor::Start);
+}
+
+int CLogEdit::lineCount() const
+{
+    // Every line ends in a paragraph break, so an empty block follows the last.
+    return document()->blockCount() - 1;
 }
 
 void CLogEdit::contextMenuEvent(QContextMenuEvent *event)

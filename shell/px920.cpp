@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMenu>
@@ -43,6 +44,9 @@ namespace {
 
 const char *const TaskGroup = "Задачи";
 const char *const DevName = "R-740";
+// What the log takes of the GUI thread at a time.
+const int LogSliceMs = 10;
+const int LogBatchLines = 8;
 } // namespace
 
 PX920::PX920()
@@ -348,9 +352,33 @@ void PX920::slLog(const QString &text)
 
 void PX920::slDevMessage()
 {
-    QString text;
-    while (link && link->readMessage(text))
-        slLog(text);
+    // Texts go into the log a few at a time (a line at the top costs about
+    // as much as the log is long, a few lines hardly more), and texts that
+    // come faster than the log takes them must not hold the GUI: after a
+    // slice the rest waits for a later turn of the loop, one turn queued at
+    // a time; a wake-up meanwhile leaves the texts to it.
+    if (logTurnQueued)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    while (link) {
+        QStringList texts;
+        QString text;
+        while (texts.size() < LogBatchLines && link->readMessage(text))
+            texts << text;
+        if (texts.isEmpty())
+            return;
+        if (logText)
+            logText->addLines(texts);
+        if (slice.elapsed() >= LogSliceMs) {
+            logTurnQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                logTurnQueued = false;
+                slDevMessage();
+            });
+            return;
+        }
+    }
 }
 
 // --- link ----------------------------------------------------------------------
