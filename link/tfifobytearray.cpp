@@ -8,13 +8,15 @@ TFifoByteArray::TFifoByteArray(int capacity)
 {
 }
 
-bool TFifoByteArray::appendLocked(const QByteArray &chunk)
+bool TFifoByteArray::appendLocked(QByteArray &chunk)
 {
-    if (chunk.size() > freeCount)
+    const int size = chunk.size();
+    if (size > freeCount)
         return false;
-    chunks.append(chunk);
-    freeCount -= chunk.size();
-    usedCount += chunk.size();
+    chunks.append(QByteArray());
+    chunks.last().swap(chunk);
+    freeCount -= size;
+    usedCount += size;
     return true;
 }
 
@@ -35,14 +37,15 @@ bool TFifoByteArray::wakeLocked()
     return true;
 }
 
-bool TFifoByteArray::put(const QByteArray &chunk)
+bool TFifoByteArray::put(QByteArray chunk)
 {
+    const bool empty = chunk.isEmpty();
     bool appended;
     bool wake = false;
     {
         QMutexLocker locker(&lock);
         appended = appendLocked(chunk);
-        if (!chunk.isEmpty())
+        if (!empty)
             wake = wakeLocked();
     }
     if (wake)
@@ -174,7 +177,8 @@ void TFifoByteArray::beginRun(quint32 run)
 
 TFifoByteArray::RunPut TFifoByteArray::putRun(const void *data, int length)
 {
-    const QByteArray chunk(static_cast<const char *>(data), qMax(0, length));
+    QByteArray chunk(static_cast<const char *>(data), qMax(0, length));
+    const bool empty = chunk.isEmpty();
     bool appended;
     bool wake = false;
     {
@@ -184,7 +188,7 @@ TFifoByteArray::RunPut TFifoByteArray::putRun(const void *data, int length)
         if (current != follower)
             return RunUnfollowed;
         appended = appendLocked(chunk);
-        if (!chunk.isEmpty())
+        if (!empty)
             wake = wakeLocked();
     }
     if (wake)

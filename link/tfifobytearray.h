@@ -25,7 +25,9 @@ class TFifoByteArray : public QObject
 public:
     explicit TFifoByteArray(int capacity);
 
-    bool put(const QByteArray &chunk);
+    // A chunk handed over as a temporary is moved in: the FIFO is then its
+    // only holder, and a reader may change it in place without a copy.
+    bool put(QByteArray chunk);
     bool putData(const void *data, int length);
     bool get(QByteArray &chunk);
     bool getData(void *buffer, quint32 &length);
@@ -71,7 +73,8 @@ signals:
 
 private:
     // Both with the lock held.
-    bool appendLocked(const QByteArray &chunk);
+    // Moves the chunk in when it fits (it is left empty then).
+    bool appendLocked(QByteArray &chunk);
     void dropLocked();
     // Whether this put must emit sgData(): no wake-up was outstanding.
     bool wakeLocked();
