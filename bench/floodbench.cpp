@@ -29,11 +29,13 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -161,12 +163,16 @@ Row run(const QString &mode, int seconds, int level)
     QElapsedTimer clock;
     clock.start();
     // Reads one after the other, as a user who closes each finished read and
-    // starts the next half a second later.
+    // starts the next half a second later; all from the window's event loop.
     QPointer<WDevTask> task;
     qint64 nextRead = 0;
-    while (clock.elapsed() < FloodDelayMs + qint64(seconds) * 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
+    QEventLoop loop;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (clock.elapsed() >= FloodDelayMs + qint64(seconds) * 1000) {
+            loop.quit();
+            return;
+        }
         if (task && task->closeDelay() >= 0) {
             row.readsDone += task->isSuccess() ? 1 : 0;
             task->slExit();
@@ -179,7 +185,9 @@ Row run(const QString &mode, int seconds, int level)
             task = qobject_cast<WDevTask *>(w->openPage(readId));
             row.readsBegun += task ? 1 : 0;
         }
-    }
+    });
+    user.start(10);
+    loop.exec();
     stall.stop();
     row.cpuSeconds = cpuSeconds() - cpuStart;
     row.rssEndKb = statusKb("VmRSS:");
