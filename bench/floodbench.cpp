@@ -4,8 +4,9 @@
 // the configuration again and again. Per mode it prints the resident memory
 // when the flood starts and at its end (and the peak), the CPU seconds the
 // program spent, the configuration reads begun and done, and the longest
-// stall of the GUI thread, plain and without the time the thread waited for
-// a processor (the machine's load is not the program's).
+// stall of the GUI thread three ways (tests/support/stallmeter.h): its own
+// work between two ticks of its timer, the gap less the time it waited for a
+// processor, and the plain gap.
 //
 //   px920-bench-flood [--seconds N] [--mode ids|random|udp|all] [--level L]
 //
@@ -16,14 +17,15 @@
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-bench -j4 --target px920-bench-flood px920-emu
 
+#include "benchsupport.h"
 #include "loopback.h"
 #include "stallmeter.h"
 
 #include "link/tdevlink.h"
 #include "shell/clogedit.h"
 #include "shell/px920.h"
-#include "shell/tpagekind.h"
-#include "shell/tprompter.h"
+#include "kit/tpagekind.h"
+#include "kit/tprompter.h"
 #include "tasks/wdevtask.h"
 
 #include <QApplication>
@@ -40,7 +42,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -71,40 +72,10 @@ struct Row
     int readsBegun = 0;
     int readsDone = 0;
     int logLines = 0;
+    qint64 stallWorkMs = 0;
     qint64 stallMs = 0;
     qint64 stallWallMs = 0;
 };
-
-qint64 statusKb(const char *field)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-double cpuSeconds()
-{
-    rusage use {};
-    getrusage(RUSAGE_SELF, &use);
-    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
-        + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 // Starts px920-emu flooding in mode; its port, or 0.
 quint16 startEmulator(QProcess &emu, const QString &mode)
@@ -153,11 +124,11 @@ Row run(const QString &mode, int seconds, int level)
     w->setServiceLevel(level); // above 1 connecting starts no read of its own
     const TLinkConfig config = loopbackConfig(port);
     w->devLink()->setConfig(&config);
-    row.connected = waitFor([&w] { return w->devLink()->isConnected(); }, 10000);
+    row.connected = benchWaitFor([&w] { return w->devLink()->isConnected(); }, 10000);
 
     const int readId = makePageId(PageTaskRead);
-    row.rssStartKb = statusKb("VmRSS:");
-    const double cpuStart = cpuSeconds();
+    row.rssStartKb = benchStatusKb("VmRSS:");
+    const double cpuStart = benchCpuSeconds();
     StallMeter stall;
     stall.start();
     QElapsedTimer clock;
@@ -189,10 +160,11 @@ Row run(const QString &mode, int seconds, int level)
     user.start(10);
     loop.exec();
     stall.stop();
-    row.cpuSeconds = cpuSeconds() - cpuStart;
-    row.rssEndKb = statusKb("VmRSS:");
-    row.rssPeakKb = statusKb("VmHWM:");
+    row.cpuSeconds = benchCpuSeconds() - cpuStart;
+    row.rssEndKb = benchStatusKb("VmRSS:");
+    row.rssPeakKb = benchStatusKb("VmHWM:");
     row.logLines = w->logEdit()->lineCount();
+    row.stallWorkMs = stall.work;
     row.stallMs = stall.worst;
     row.stallWallMs = stall.worstWall;
 
@@ -235,12 +207,12 @@ int main(int argc, char *argv[])
                 "RSS end", "RSS peak", "CPU s", "reads done", "log lines", "GUI stall ms");
     for (const QString &mode : modes) {
         const Row r = run(mode, seconds, level);
-        std::printf("%-7s %-9s %7lld MB %7lld MB %7lld MB %8.1f %5d / %-3d %9d %6lld (%lld)\n",
+        std::printf("%-7s %-9s %7lld MB %7lld MB %7lld MB %8.1f %5d / %-3d %9d %5lld / %lld / %lld\n",
                     qPrintable(r.mode), r.connected ? "yes" : "no", r.rssStartKb / 1024,
                     r.rssEndKb / 1024, r.rssPeakKb / 1024, r.cpuSeconds, r.readsDone,
-                    r.readsBegun, r.logLines, r.stallMs, r.stallWallMs);
+                    r.readsBegun, r.logLines, r.stallWorkMs, r.stallMs, r.stallWallMs);
         std::fflush(stdout);
     }
-    std::printf("GUI stall: without the waits for a processor (with them in brackets)\n");
+    std::printf("GUI stall: work / less the waits for a processor / wall clock\n");
     return 0;
 }

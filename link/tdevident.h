@@ -23,9 +23,8 @@ struct TIdentRec
 
 static_assert(sizeof(TIdentRec) == 32, "TIdentRec must be 32 bytes");
 
+// The record's place in the configuration image is ImageLayout::Ident.
 enum : int {
-    IdentOffset = 4,    // the record's place in the configuration image
-    IdentSize = 32,
     DevModelR740 = 5,
 };
 

@@ -70,8 +70,9 @@ QString TNetTcpThread::peerAddress() const
 void TNetTcpThread::slRun(bool on)
 {
     if (on && !running) {
-        postMessage(QString::fromUtf8(TxtConnecting) + QLatin1Char(' ') + host + QLatin1Char('[')
-                    + QString::number(port) + QLatin1Char(']'));
+        if (!outage)
+            postMessage(QString::fromUtf8(TxtConnecting) + QLatin1Char(' ') + host
+                        + QLatin1Char('[') + QString::number(port) + QLatin1Char(']'));
         // A closed socket forgets its binding, so bind before every attempt.
         const QHostAddress local(localAddress);
         if (socket->state() == QAbstractSocket::UnconnectedState && !local.isNull()
@@ -97,6 +98,8 @@ void TNetTcpThread::slConnect()
     }
     havePending = false;
     skipLeft = 0;
+    outage = false;
+    outageError.clear();
     setState(true);
 }
 
@@ -109,7 +112,6 @@ void TNetTcpThread::slDisconnect()
 
 void TNetTcpThread::setState(bool c)
 {
-    const QHostAddress localHost = socket->localAddress();
     const QHostAddress peerHost = socket->peerAddress();
     {
         QMutexLocker locker(&lock);
@@ -117,10 +119,16 @@ void TNetTcpThread::setState(bool c)
         // The worker reads the peer from its own thread: never from the socket.
         peer = ipv4Text(peerHost);
     }
-    postMessage(QString::fromUtf8(c ? TxtOpened : TxtClosed) + QLatin1Char(' ')
-                + ipv4Text(localHost) + QLatin1Char('[') + QString::number(socket->localPort())
-                + QLatin1String("] <=> ") + ipv4Text(peerHost) + QLatin1Char('[')
-                + QString::number(socket->peerPort()) + QLatin1Char(']'));
+    if (c) {
+        sessionOpen = true;
+        sessionEnds = ipv4Text(socket->localAddress()) + QLatin1Char('[')
+            + QString::number(socket->localPort()) + QLatin1String("] <=> ") + ipv4Text(peerHost)
+            + QLatin1Char('[') + QString::number(socket->peerPort()) + QLatin1Char(']');
+        postMessage(QString::fromUtf8(TxtOpened) + QLatin1Char(' ') + sessionEnds);
+    } else if (sessionOpen) {
+        sessionOpen = false;
+        postMessage(QString::fromUtf8(TxtClosed) + QLatin1Char(' ') + sessionEnds);
+    }
     emit sgConnect();
 }
 
@@ -129,15 +137,24 @@ void TNetTcpThread::slError(QAbstractSocket::SocketError error)
     if (!running || error == QAbstractSocket::AddressInUseError)
         return;
     const QString text = QString::fromUtf8(TxtError) + QLatin1String(": ") + socket->errorString();
+    // Each error is logged once. The loss of a session always is; of the
+    // failed attempts of an outage only the first, or one failing otherwise.
+    const bool attempt = !sessionOpen;
+    const bool quiet = attempt && outage && text == outageError;
     if (error != QAbstractSocket::NetworkError) {
-        postMessage(text);
+        if (!quiet)
+            postMessage(text);
         // The stop below reports the close: once, not again from disconnected().
         const QSignalBlocker blocker(socket);
         socket->abort();
     }
     emit sgRun(false); // direct in this thread: the connection stops here
-    if (!running)
+    if (error == QAbstractSocket::NetworkError && !running && !quiet)
         postMessage(text);
+    if (attempt) {
+        outage = true;
+        outageError = text;
+    }
 }
 
 void TNetTcpThread::slReceive()

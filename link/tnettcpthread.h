@@ -77,6 +77,16 @@ private:
     bool running = false;
     QString peer; // guarded by the lock, captured with the connected state
 
+    // What the log learns of the session (belongs to the thread). A closed
+    // session is reported with the addresses it opened with: the socket has
+    // forgotten them by then, and an attempt that never opened is no session.
+    bool sessionOpen = false;
+    QString sessionEnds; // "local[port] <=> peer[port]"
+    // While the controller stays away only the first failed attempt of the
+    // outage is logged; it ends when a session opens.
+    bool outage = false;
+    QString outageError; // the error text that attempt logged
+
     QList<QString> messages;
     QList<TNetPkt> rxQueue;
     QList<TNetPkt> txQueue;

@@ -42,7 +42,7 @@ TThreadDev::TThreadDev(int lvl, TFifoByteArray *cmd, TFifoByteArray *msg, const 
     , msgFifo(msg)
     , streams(map)
 {
-    ident.attach(reinterpret_cast<TIdentRec *>(block + IdentOffset));
+    ident.attach(reinterpret_cast<TIdentRec *>(block + ImageLayout::Ident.offset));
     connect(cmdFifo, SIGNAL(sgData()), this, SLOT(slCmd()));
     moveToThread(this);
 }
@@ -64,7 +64,7 @@ bool TThreadDev::getIdent(void *out) const
 {
     if (!out || !blockLock.tryLock(LockTryMs))
         return false;
-    std::memcpy(out, block + IdentOffset, IdentSize);
+    std::memcpy(out, block + ImageLayout::Ident.offset, ImageLayout::Ident.size);
     blockLock.unlock();
     return true;
 }
@@ -73,7 +73,7 @@ bool TThreadDev::getImage(void *out) const
 {
     if (!out || !blockLock.tryLock(LockTryMs))
         return false;
-    std::memcpy(out, block, DevBlockSize);
+    std::memcpy(out, block, sizeof block);
     blockLock.unlock();
     return true;
 }
@@ -397,7 +397,7 @@ bool TThreadDev::checkDevice(bool skipAllowed)
     // exchanges run without the lock, so the GUI's copies are not kept waiting.
     TIdentRec read;
     quint8 *raw = reinterpret_cast<quint8 *>(&read);
-    std::memcpy(raw, block + IdentOffset, IdentSize); // the unused bytes stay
+    std::memcpy(raw, block + ImageLayout::Ident.offset, sizeof read); // the unused bytes stay
     TPkt pkt;
 
     if (pktReplyData(&pkt, transact(&pkt, 0, 0, 0, 0, 0, XferTimeout)) < 2)
@@ -412,7 +412,7 @@ bool TThreadDev::checkDevice(bool skipAllowed)
     std::memcpy(raw + 16, pkt.Data, 16);
     {
         TBlockLocker locker(this);
-        std::memcpy(block + IdentOffset, raw, IdentSize);
+        std::memcpy(block + ImageLayout::Ident.offset, raw, sizeof read);
     }
 
     TDevIdent check;
@@ -690,28 +690,30 @@ void TThreadDev::cmdReadConfig(TFifoByteArray *fifo)
     TTaskSts sts(fifo);
     if (fifo)
         fifo->clear();
-    sts.put(StsTotal, DevBlockSize);
+    sts.put(StsTotal, ImageLayout::Image.size);
     if (!isConnected() || !checkDevice(false)) {
         sts.put(StsError);
         return;
     }
     postMessage(QStringLiteral("Процесс чтения конфигурации запущен"));
     sts.put(StsStart, ident.typeWord());
-    int progress = IdentSize; // the identity counts as read
+    int progress = ImageLayout::Ident.size; // the identity counts as read
     sts.put(StsProgress, progress);
 
     if (!isConnected()
-        || !flashRead(SpiBoardIdStart, progress, block + BoardIdOffset, BoardIdSize, sts)
+        || !flashRead(SpiBoardIdStart, progress, block + ImageLayout::BoardId.offset,
+                      ImageLayout::BoardId.size, sts)
         || !isConnected()
-        || !flashRead(SpiConfigStart, progress, block + ConfigBlockOffset, ConfigBlockSize, sts)) {
+        || !flashRead(SpiConfigStart, progress, block + ImageLayout::FlashBlock.offset,
+                      ImageLayout::FlashBlock.size, sts)) {
         sts.put(StsError);
         return;
     }
 
-    const quint8 *config = block + ConfigBlockOffset;
+    const quint8 *config = block + ImageLayout::FlashBlock.offset;
     const quint32 stored = quint32(config[0]) | quint32(config[1]) << 8 | quint32(config[2]) << 16
         | quint32(config[3]) << 24;
-    const quint32 computed = crc.calc(config + 4, ConfigBlockSize - 4);
+    const quint32 computed = crc.calc(config + 4, ImageLayout::FlashBlock.size - 4);
     if (stored != computed) {
         sts.put(StsError);
         postMessage(QStringLiteral("Конфигурация повреждена,") + QStringLiteral(" CRC: 0x")
@@ -719,9 +721,9 @@ void TThreadDev::cmdReadConfig(TFifoByteArray *fifo)
                     + QString::number(computed, 16));
         return;
     }
-    sts.put(StsProgress, DevBlockSize);
+    sts.put(StsProgress, ImageLayout::Image.size);
     postMessage(QStringLiteral("Процесс чтения конфигурации завершен, получено") + ' '
-                + QString::number(DevBlockSize) + ' ' + QStringLiteral("байт."));
+                + QString::number(ImageLayout::Image.size) + ' ' + QStringLiteral("байт."));
     // The block is whole: free it before the done record, on which the window
     // copies it with a short try of the lock.
     locker.reset();
@@ -733,8 +735,8 @@ void TThreadDev::cmdWriteConfig(const QByteArray *data, TFifoByteArray *fifo)
     if (!acceptPayload(data, fifo))
         return;
     TTaskSts sts(fifo);
-    quint8 image[DevBlockSize] = {};
-    std::memcpy(image, data->constData(), size_t(qMin(data->size(), int(DevBlockSize))));
+    quint8 image[ImageLayout::Image.size] = {};
+    std::memcpy(image, data->constData(), size_t(qMin(data->size(), int(sizeof image))));
 
     if (level < SkipLevelMin || level > SkipLevelMax) {
         if (!checkDevice(false)) {
@@ -742,7 +744,7 @@ void TThreadDev::cmdWriteConfig(const QByteArray *data, TFifoByteArray *fifo)
             return;
         }
         TDevIdent given;
-        given.attach(reinterpret_cast<TIdentRec *>(image + IdentOffset));
+        given.attach(reinterpret_cast<TIdentRec *>(image + ImageLayout::Ident.offset));
         const char *refusal = nullptr;
         if (given.deviceType() != ident.deviceType())
             refusal = "Ошибка, неправильный тип контроллера";
@@ -757,12 +759,12 @@ void TThreadDev::cmdWriteConfig(const QByteArray *data, TFifoByteArray *fifo)
         }
     }
 
-    quint8 *config = image + ConfigBlockOffset;
-    const quint32 sum = crc.calc(config + 4, ConfigBlockSize - 4);
+    quint8 *config = image + ImageLayout::FlashBlock.offset;
+    const quint32 sum = crc.calc(config + 4, ImageLayout::FlashBlock.size - 4);
     for (int i = 0; i < 4; ++i)
         config[i] = quint8(sum >> (8 * i));
-    sts.put(StsTotal, ConfigBlockSize);
-    flashWrite(SpiConfigStart, config, ConfigBlockSize, sts);
+    sts.put(StsTotal, ImageLayout::FlashBlock.size);
+    flashWrite(SpiConfigStart, config, ImageLayout::FlashBlock.size, sts);
 }
 
 void TThreadDev::cmdWriteIdent(const QByteArray *data, TFifoByteArray *fifo)
@@ -770,9 +772,9 @@ void TThreadDev::cmdWriteIdent(const QByteArray *data, TFifoByteArray *fifo)
     if (!acceptPayload(data, fifo))
         return;
     TTaskSts sts(fifo);
-    if (data->size() != BoardIdSize) {
+    if (data->size() != ImageLayout::BoardId.size) {
         postMessage(QStringLiteral("Ошибка, размер идентификаторов платы не равен ")
-                    + QString::number(BoardIdSize) + QStringLiteral(" байтам"));
+                    + QString::number(ImageLayout::BoardId.size) + QStringLiteral(" байтам"));
         sts.put(StsError);
         return;
     }

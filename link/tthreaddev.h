@@ -5,6 +5,8 @@
 #include "tdevident.h"
 #include "tdevlink.h"
 
+#include "layout/timagelayout.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QThread>
@@ -15,14 +17,7 @@ class TTaskSts;
 struct TPkt;
 
 enum : int {
-    DevBlockSize = 7740, // laid out as the configuration image
     XferTimeout = 5000, // ms, the time-out of every ordinary exchange
-    // Where the flash's configuration block and the board identifiers lie in
-    // the device block.
-    ConfigBlockOffset = 36,
-    ConfigBlockSize = 7692, // the CRC-32, then image bytes 40-7727
-    BoardIdOffset = 7728,
-    BoardIdSize = 12,
 };
 
 // The controller's memory map.
@@ -214,7 +209,7 @@ protected:
     TFifoByteArray *cmdFifo;
     TFifoByteArray *msgFifo;
     TFifoMap streams;
-    quint8 block[DevBlockSize] = {};
+    quint8 block[ImageLayout::Image.size] = {}; // laid out as the configuration image
     quint8 trcMask = 0;
 
 private:

@@ -6,6 +6,8 @@ px920_packages=(
     qtbase5-dev qtbase5-dev-tools qttranslations5-l10n
     libusb-dev libudev-dev
     fonts-dejavu-core
+    # tshark and capinfos read the trace tests' PCAP files back
+    tshark
 )
 
 px920_install_deps() {

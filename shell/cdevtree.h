@@ -11,7 +11,12 @@ class CDevTree : public QTreeWidget
 public:
     explicit CDevTree(QWidget *parent = nullptr);
 
+    // 190 pixels wide, or as wide as its widest item needs in the tree's font
+    // (items of collapsed groups included); its parent's height.
     QSize sizeHint() const override;
+
+private:
+    int itemsWidth() const;
 };
 
 #endif // CDEVTREE_H

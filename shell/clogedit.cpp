@@ -1,19 +1,19 @@
 #include "clogedit.h"
 
-#include "link/tviewlines.h"
+#include "kit/tboundedtext.h"
+#include "kit/ttexts.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QStringList>
-#include <QTextCursor>
 #include <QTime>
 
 CLogEdit::CLogEdit(QWidget *parent)
     : QPlainTextEdit(parent)
+    , lines(std::make_unique<TBoundedText>(this))
 {
-    // A read-only log has nothing to undo; the undo stack would keep every line.
-    setUndoRedoEnabled(false);
 }
+
+CLogEdit::~CLogEdit() = default;
 
 QSize CLogEdit::sizeHint() const
 {
@@ -23,44 +23,30 @@ QSize CLogEdit::sizeHint() const
 
 void CLogEdit::addLine(const QString &text)
 {
-    addLines(QStringList(text));
+    queueLine(text);
+    showQueued();
 }
 
-void CLogEdit::addLines(const QStringList &texts)
+void CLogEdit::queueLine(const QString &text)
 {
-    if (texts.isEmpty())
-        return;
-    const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
-    QString lines;
-    // Only the newest can stay.
-    for (int i = texts.size() - 1; i >= qMax(0, texts.size() - int(ViewMaxLines)); --i) {
-        // The carriage return becomes a paragraph break, so the line stands on its own.
-        lines += time + QStringLiteral("-> ") + texts.at(i) + QLatin1Char('\r');
-    }
-    moveCursor(QTextCursor::Start);
-    insertPlainText(lines);
-    const int excess = lineCount() - ViewMaxLines;
-    if (excess > 0) {
-        // From the start of the oldest line kept too many to the end.
-        QTextCursor cursor(document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor, excess);
-        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    }
-    moveCursor(QTextCursor::Start);
+    lines->queue(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("-> ")
+                 + text);
+}
+
+void CLogEdit::showQueued()
+{
+    lines->show();
 }
 
 int CLogEdit::lineCount() const
 {
-    // Every line ends in a paragraph break, so an empty block follows the last.
-    return document()->blockCount() - 1;
+    return lines->lineCount();
 }
 
 void CLogEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu();
-    menu->addAction(QString::fromUtf8("Очистить"), this, SLOT(clear()));
+    menu->addAction(tr8("Очистить"), this, [this] { lines->clear(); });
     menu->exec(event->globalPos());
     delete menu;
 }

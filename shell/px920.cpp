@@ -1,32 +1,35 @@
 #include "px920.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
 #include "shell/cdevtree.h"
 #include "shell/clogedit.h"
-#include "shell/tpagekind.h"
+#include "kit/tpagekind.h"
+#include "kit/ttaskresult.h"
+#include "kit/ttreegroup.h"
+#include "kit/wwinsub.h"
 #include "shell/tusbmonitor.h"
 #include "shell/wdevconnect.h"
 #include "shell/wservice.h"
-#include "shell/wwinsub.h"
-#include "tasks/wdevtask.h"
-#include "tasks/wdevtaskread.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSignalMapper>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidgetItem>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -42,11 +45,14 @@ static const int resourcesReady = initResources();
 
 namespace {
 
-const char *const TaskGroup = "Задачи";
 const char *const DevName = "R-740";
-// What the log takes of the GUI thread at a time.
-const int LogSliceMs = 10;
-const int LogBatchLines = 8;
+// The most link texts the log takes in one turn of the event loop.
+const int LogTurnTexts = 200;
+
+const TTreeGroupInfo &taskGroup()
+{
+    return treeGroups().at(GroupTasks);
+}
 } // namespace
 
 PX920::PX920()
@@ -84,7 +90,7 @@ PX920::PX920()
     usbMonitor = new TUsbMonitor(this);
     connect(usbMonitor, SIGNAL(sgChange()), this, SLOT(slDeviceChange()));
 
-    addPageRows();
+    registerAllPages(pages);
 
     setWindowTitle(tr8("Терминал") + QLatin1Char(' ') + QStringLiteral("PX-920"));
     setWindowIcon(QIcon(QStringLiteral(":/images/chip.ico")));
@@ -282,6 +288,8 @@ void PX920::createDockWindows()
     tree = new CDevTree;
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
+    // Its size hint follows the items (the widest one), and the panel with it.
+    tree->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     devDock->setWidget(tree);
     addDockWidget(Qt::LeftDockWidgetArea, devDock);
     connect(tree, SIGNAL(itemActivated(QTreeWidgetItem *, int)), this,
@@ -352,33 +360,28 @@ void PX920::slLog(const QString &text)
 
 void PX920::slDevMessage()
 {
-    // Texts go into the log a few at a time (a line at the top costs about
-    // as much as the log is long, a few lines hardly more), and texts that
-    // come faster than the log takes them must not hold the GUI: after a
-    // slice the rest waits for a later turn of the loop, one turn queued at
-    // a time; a wake-up meanwhile leaves the texts to it.
+    // Texts that come faster than the log takes them must not hold the GUI:
+    // a turn of the loop takes at most LogTurnTexts of them into the log in
+    // one insertion, and the rest waits for a later turn, one queued at a
+    // time (the FIFO wakes its reader again only once it is drained).
     if (logTurnQueued)
         return;
-    QElapsedTimer slice;
-    slice.start();
-    while (link) {
-        QStringList texts;
-        QString text;
-        while (texts.size() < LogBatchLines && link->readMessage(text))
-            texts << text;
-        if (texts.isEmpty())
-            return;
+    int taken = 0;
+    QString text;
+    while (link && taken < LogTurnTexts && link->readMessage(text)) {
         if (logText)
-            logText->addLines(texts);
-        if (slice.elapsed() >= LogSliceMs) {
-            logTurnQueued = true;
-            QTimer::singleShot(0, this, [this] {
-                logTurnQueued = false;
-                slDevMessage();
-            });
-            return;
-        }
+            logText->queueLine(text);
+        ++taken;
     }
+    if (logText)
+        logText->showQueued();
+    if (taken < LogTurnTexts)
+        return;
+    logTurnQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        logTurnQueued = false;
+        slDevMessage();
+    });
 }
 
 // --- link ----------------------------------------------------------------------
@@ -498,48 +501,6 @@ void PX920::closeConfig()
 
 // --- pages -----------------------------------------------------------------------
 
-void PX920::setPageFactory(int kind, const TPageFactory &factory)
-{
-    if (factory)
-        pageRows.insert(kind, factory);
-    else
-        pageRows.remove(kind);
-}
-
-void PX920::slWinOpen(int id)
-{
-    if (!link) // shutting down
-        return;
-    if (WWinSub *open = openPages.value(id, nullptr)) {
-        mdiArea->setActiveSubWindow(open);
-        return;
-    }
-    if (!pageIdValid(id, image != nullptr))
-        return;
-    const TPageFactory factory = pageRows.value(pageKind(id));
-    if (!factory)
-        return;
-    WWinSub *page = factory(id, pageIndex(id));
-    if (!page)
-        return;
-
-    for (auto it = itemMap.cbegin(); it != itemMap.cend(); ++it) {
-        if (it.value() != id)
-            continue;
-        QStringList titles;
-        for (const QTreeWidgetItem *item = it.key(); item; item = item->parent())
-            titles.prepend(item->text(0));
-        page->setWindowIcon(it.key()->icon(0));
-        page->setWindowTitle(titles.join(QStringLiteral(" - ")));
-        break;
-    }
-
-    connect(page, SIGNAL(sgClose(int)), this, SLOT(slWinClose(int)));
-    mdiArea->addSubWindow(page);
-    openPages.insert(id, page);
-    page->show();
-}
-
 void PX920::slWinClose(int id)
 {
     WWinSub *page = openPages.take(id);
@@ -552,9 +513,9 @@ void PX920::slWinClose(int id)
 
     const int kind = pageKind(id);
     if (taskSucceeded(page)) {
-        const QString message = taskDoneMessage(kind);
-        if (!message.isEmpty())
-            statusBar()->showMessage(message, 2000);
+        const TPageRow *row = pages.row(kind);
+        if (row && !row->doneText.isEmpty())
+            showStatus(row->doneText);
         if (kind == PageTaskRead) {
             // From the event loop: the takeover closes and rebuilds everything,
             // which must not run inside a loop that is closing pages.
@@ -575,29 +536,33 @@ void PX920::closePages(const QList<int> &ids)
         slWinClose(id);
 }
 
-QString PX920::taskDoneMessage(int kind)
+void PX920::showStatus(const QString &text)
 {
-    switch (kind) {
-    case PageTaskRead:
-        return tr8("Прочитана конфигурация");
-    case PageTaskWrite:
-        return tr8("Записана конфигурация");
-    case PageTaskDsp:
-        return tr8("Загружено ПО DSP процессора");
-    case PageTaskMcuSoft:
-        return tr8("Загружено ПО MCU процессора");
-    case PageTaskMcuBoot:
-        return tr8("Загружено ПО boot loader контроллера");
-    case PageTaskIdent:
-        return tr8("Загружено ID контроллера");
-    default:
-        return QString();
-    }
+    const int shownMs = 2000;
+    statusText = text;
+    statusUntil.setRemainingTime(shownMs);
+    statusBar()->showMessage(text, shownMs);
 }
 
-bool PX920::taskSucceeded(WWinSub *page) const
+bool PX920::event(QEvent *event)
 {
-    const WDevTask *task = qobject_cast<const WDevTask *>(page);
+    // An empty status tip clears the status bar; while a message has time
+    // left it comes back instead. A tip shown meanwhile still shows.
+    if (event->type() == QEvent::StatusTip
+        && static_cast<QStatusTipEvent *>(event)->tip().isEmpty() && !statusText.isEmpty()) {
+        const qint64 left = statusUntil.remainingTime();
+        if (left > 0) {
+            statusBar()->showMessage(statusText, int(left));
+            return true;
+        }
+        statusText.clear();
+    }
+    return QMainWindow::event(event);
+}
+
+bool PX920::taskSucceeded(WWinSub *page)
+{
+    const auto *task = dynamic_cast<const TTaskResult *>(page);
     return task && task->isSuccess();
 }
 
@@ -619,7 +584,7 @@ void PX920::takeReadConfig(WWinSub *page)
             || ask->question(this, tr8("Заменить текущую конфигурацию контроллера"), tr8("&Да"),
                              tr8("&Нет"));
         // The window may have gone while the question was open.
-        const auto *read = qobject_cast<const WDevTaskRead *>(task.data());
+        const auto *read = dynamic_cast<const TTaskResult *>(task.data());
         if (replace && read && !waitingRead) {
             // The read image goes into a block of its own first; only a copy
             // that was made replaces (and closes) the held configuration.
@@ -676,7 +641,7 @@ void PX920::addTreeChild(QTreeWidgetItem *parent, const QString &text, const QSt
 void PX920::initDevPanel(bool visible)
 {
     devDock->setWindowTitle(QLatin1Char(' ') + tr8("Контроллер"));
-    addTreeGroup(tree, tr8(TaskGroup), QStringLiteral(":/images/db_task.png"));
+    addTreeGroup(tree, taskGroup().text, taskGroup().icon);
     buildTaskTree();
     setPanelVisible(1, visible);
 }
@@ -685,12 +650,12 @@ void PX920::buildTaskTree()
 {
     QTreeWidgetItem *group = nullptr;
     for (int i = 0; i < tree->topLevelItemCount() && !group; ++i) {
-        if (tree->topLevelItem(i)->text(0) == tr8(TaskGroup))
+        if (tree->topLevelItem(i)->text(0) == taskGroup().text)
             group = tree->topLevelItem(i);
     }
     if (!group) {
         devDock->setWindowTitle(QLatin1Char(' ') + QLatin1String(DevName));
-        group = addTreeGroup(tree, tr8(TaskGroup), QStringLiteral(":/images/db_task.png"));
+        group = addTreeGroup(tree, taskGroup().text, taskGroup().icon);
     }
 
     // Task windows opened from the group close with it.
@@ -703,49 +668,14 @@ void PX920::buildTaskTree()
     qDeleteAll(children);
     closePages(ids);
 
-    readAct->setEnabled(false);
-    writeAct->setEnabled(false);
-    resetAct->setEnabled(false);
-
-    const QString serv = QStringLiteral(":/images/db_serv.png");
-    const QString dsp = tr8("Записать DSP ПО");
-    if (link && link->isConnected()) {
-        addTreeChild(group, tr8("Прочитать"), QStringLiteral(":/images/db_read.png"), PageTaskRead);
-        readAct->setEnabled(true);
-        if (image) {
-            addTreeChild(group, tr8("Записать"), QStringLiteral(":/images/db_save.png"), PageTaskWrite);
-            writeAct->setEnabled(true);
-        }
-        const QString mcu = tr8("Записать MCU ПО");
-        const QString boot = tr8("Записать Boot ПО");
-        const QString ident = tr8("Записать") + QStringLiteral(" ID");
-        switch (level) {
-        case 2:
-        case 10:
-            addTreeChild(group, dsp, serv, PageTaskDsp);
-            addTreeChild(group, mcu, serv, PageTaskMcuSoft);
-            break;
-        case 3:
-            if (image)
-                addTreeChild(group, ident, serv, PageTaskIdent);
-            break;
-        case 11:
-        case 12:
-            addTreeChild(group, dsp, serv, PageTaskDsp);
-            addTreeChild(group, boot, serv, PageTaskMcuBoot);
-            addTreeChild(group, mcu, serv, PageTaskMcuSoft);
-            if (level == 12 && image)
-                addTreeChild(group, ident, serv, PageTaskIdent);
-            break;
-        default:
-            break;
-        }
-        addTreeChild(group, tr8("Сброс"), QStringLiteral(":/images/reset_dev.png"), PageReset);
-        resetAct->setEnabled(true);
-    } else if (level == 2 || level == 10 || level == 11 || level == 12) {
-        // The boot-mode upload works without a connection.
-        addTreeChild(group, dsp, serv, PageTaskDspBoot);
-    }
+    addGroupItems(GroupTasks, group);
+    // The three task actions work exactly while their items are there.
+    QSet<int> shown;
+    for (int i = 0; i < group->childCount(); ++i)
+        shown.insert(itemMap.value(group->child(i), -1));
+    readAct->setEnabled(shown.contains(makePageId(PageTaskRead)));
+    writeAct->setEnabled(shown.contains(makePageId(PageTaskWrite)));
+    resetAct->setEnabled(shown.contains(makePageId(PageReset)));
 }
 
 void PX920::clearDevTree(CDevTree *devTree)
@@ -772,75 +702,59 @@ void PX920::buildDevTree(bool show)
 
 void PX920::addConfigGroups()
 {
-    const bool net4 = level == 4 || level == 12;
-    const QString channel = QStringLiteral(":/images/net_channel.png");
-    const QString report = QStringLiteral(":/images/report.png");
-    const QString radio = QStringLiteral(":/images/radio.png");
-    const QString num = QStringLiteral("%1");
+    addGroupItems(TreeTop, nullptr);
+}
 
-    QTreeWidgetItem *net = addTreeGroup(tree, tr8("Сеть"), QStringLiteral(":/images/net.png"));
-    if (net4)
-        addTreeChild(net, QStringLiteral("ARP"), QStringLiteral(":/images/arp.png"), PageNetArp);
-    addTreeChild(net, tr8("Сетевое имя"), QStringLiteral(":/images/server_connect.png"), PageNetName);
-    QTreeWidgetItem *ipRadio = addTreeSubgroup(net, tr8("IP Радио"), channel);
-    addTreeChild(ipRadio, tr8("Коммутатор"), QStringLiteral(":/images/mux.png"), PageNetMux);
-    for (int n = 1; n <= 8; ++n)
-        addTreeChild(ipRadio, tr8("IP Канал ") + num.arg(n), channel, PageNetCh, n - 1);
-    QTreeWidgetItem *ipService = addTreeSubgroup(net, tr8("IP Сервис"), channel);
-    addTreeChild(ipService, tr8("Пользователь"), QStringLiteral(":/images/user_add.png"), PageUser);
-    if (net4) {
-        for (int n = 1; n <= 4; ++n)
-            addTreeChild(ipService, tr8("IP Канал ") + num.arg(n), channel, PageNetCh, n + 7);
-    } else {
-        addTreeChild(ipService, tr8("IP Каналы ") + QStringLiteral("1..4"), channel, PageNetCh, 8);
+void PX920::addGroupItems(TTreeGroup group, QTreeWidgetItem *item)
+{
+    struct Node
+    {
+        int order;
+        const TTreeGroupInfo *subgroup;
+        const TTreePlace *place;
+        int kind;
+    };
+    QList<Node> nodes;
+    for (const TTreeGroupInfo &info : treeGroups()) {
+        // "Задачи" is built on its own: it follows the link, also without an image.
+        if (info.parent == group && info.group != GroupTasks)
+            nodes << Node {info.order, &info, nullptr, 0};
     }
-    addTreeChild(net, tr8("Драйвер"), QStringLiteral(":/images/phy.png"), PagePhy);
-    if (level == 12)
-        addTreeChild(net, QStringLiteral("MAC"), QStringLiteral(":/images/link.png"), PageMac);
-
-    for (int n = 1; n <= 2; ++n) {
-        const int p = n - 1;
-        QTreeWidgetItem *port = addTreeGroup(tree, tr8("Радио ") + num.arg(n), radio);
-        addTreeChild(port, tr8("Параметры"), QStringLiteral(":/images/radio_port.png"), PageRadio, p);
-        addTreeChild(port, tr8("Аудио Rx"), QStringLiteral(":/images/transmit.png"), PageCodecInp, p);
-        addTreeChild(port, tr8("Кодер аудио Rx"), QStringLiteral(":/images/encoder.png"), PageEncoder, p);
-        addTreeChild(port, tr8("Аудио Tx"), QStringLiteral(":/images/mic.png"), PageCodecOutL, p);
-        addTreeChild(port, tr8("Аудио TxH"), QStringLiteral(":/images/mic.png"), PageCodecOutH, p);
-        addTreeChild(port, tr8("Кодер аудио L-b"), QStringLiteral(":/images/encoder.png"), PageEncoderBack, p);
+    for (const TPageRow *row : pages.rows()) {
+        for (const TTreePlace &place : row->treePlaces) {
+            if (place.group == group && placeShown(*row, place))
+                nodes << Node {place.order, nullptr, &place, row->kind};
+        }
     }
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [](const Node &a, const Node &b) { return a.order < b.order; });
 
-    QTreeWidgetItem *other = addTreeGroup(tree, tr8("Прочее"), radio);
-    if (level == 12)
-        addTreeChild(other, tr8("Кодек"), QStringLiteral(":/images/codec.png"), PageCodecReg);
-    QTreeWidgetItem *decoders = addTreeSubgroup(other, tr8("Декодеры аудио Tx"),
-                                                QStringLiteral(":/images/decoder.png"));
-    for (int n = 1; n <= 8; ++n)
-        addTreeChild(decoders, tr8("Канал ") + num.arg(n), QStringLiteral(":/images/decoder_ch.png"), PageDecoder,
-                     n - 1);
-    addTreeChild(other, tr8("Регистратор"), QStringLiteral(":/images/recorder_ctrl.png"), PageRecorder);
-
-    QTreeWidgetItem *stats = addTreeGroup(tree, tr8("Статистика"), report);
-    addTreeChild(stats, tr8("Общая"), report, PageReportGeneral);
-    addTreeChild(stats, tr8("Сеть"), report, PageReportNet);
-    for (int n = 1; n <= 2; ++n)
-        addTreeChild(stats, tr8("Радио ") + num.arg(n), report, PageReportPort, n - 1);
-    QTreeWidgetItem *statRadio = addTreeSubgroup(stats, tr8("IP Радио"), channel);
-    for (int n = 1; n <= 8; ++n)
-        addTreeChild(statRadio, tr8("IP канал ") + num.arg(n), report, PageReportNetCh, n - 1);
-    QTreeWidgetItem *statService = addTreeSubgroup(stats, tr8("IP Сервис"), channel);
-    for (int n = 1; n <= 4; ++n)
-        addTreeChild(statService, tr8("IP канал ") + num.arg(n), report, PageReportNetCh, n + 7);
-
-    QTreeWidgetItem *monitor = addTreeGroup(tree, tr8("Монитор"), QStringLiteral(":/images/monitor.png"));
-    for (int n = 1; n <= 2; ++n) {
-        QTreeWidgetItem *port = addTreeSubgroup(monitor, tr8("Радио ") + num.arg(n), radio);
-        addTreeChild(port, tr8("Аудио вход"), QStringLiteral(":/images/channel.png"), PageOscilloscope, n - 1);
-        addTreeChild(port, tr8("Аудио выход"), QStringLiteral(":/images/channel.png"), PageOscilloscope, n + 1);
+    for (const Node &node : nodes) {
+        if (node.subgroup) {
+            const TTreeGroupInfo &info = *node.subgroup;
+            addGroupItems(info.group, item ? addTreeSubgroup(item, info.text, info.icon)
+                                           : addTreeGroup(tree, info.text, info.icon));
+        } else if (item) {
+            addTreeChild(item, node.place->text, node.place->icon, node.kind, node.place->index);
+        } else {
+            addTreeItem(tree, node.place->text, node.place->icon, node.kind, node.place->index);
+        }
     }
-    if (level == 5 || level == 12)
-        addTreeChild(monitor, tr8("Трассировка"), QStringLiteral(":/images/trace.png"), PageTrace);
+}
 
-    addTreeItem(tree, tr8("Информация"), QStringLiteral(":/images/info.png"), PageBoard);
+bool PX920::placeShown(const TPageRow &row, const TTreePlace &place) const
+{
+    if (!levelIn(place.levels, level) || (row.needsImage && !image))
+        return false;
+    const bool connected = link && link->isConnected();
+    switch (place.link) {
+    case TLinkState::Connected:
+        return connected;
+    case TLinkState::Disconnected:
+        return !connected;
+    default:
+        return true;
+    }
 }
 
 void PX920::slOpenItem(QTreeWidgetItem *item, int column)

@@ -1,10 +1,12 @@
 #ifndef PX920_H
 #define PX920_H
 
+#include "kit/tconfigimage.h"
+#include "kit/tpagerow.h"
 #include "link/tcrc32.h"
-#include "shell/tconfigimage.h"
-#include "shell/tprompter.h"
+#include "kit/tprompter.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -26,11 +28,15 @@ class TDevLink;
 class TUsbMonitor;
 class WWinSub;
 
-// Builds the page of one page id (index = bits 16-23); null opens nothing.
+// A test's page of one page id (index = bits 16-23); null opens nothing.
 typedef std::function<WWinSub *(int id, int index)> TPageFactory;
 
+// Every page row of the program: the areas' register...Pages functions.
+void registerAllPages(TPageRegistry &pages);
+
 // The program's main window: it owns the link, the configuration image and
-// every open page, and opens pages by page id through its page table.
+// every open page, and opens pages by page id through its page table, the
+// rows of the areas.
 class PX920 : public QMainWindow
 {
     Q_OBJECT
@@ -52,8 +58,9 @@ public:
     // The page id a tree item opens, or -1 for a group.
     int itemPageId(QTreeWidgetItem *item) const { return itemMap.value(item, -1); }
 
-    // Replaces the page table's row of a kind (tests open their own pages this way).
+    // Replaces the window of a kind (tests open their own pages this way).
     void setPageFactory(int kind, const TPageFactory &factory);
+    const TPageRegistry &pageTable() const { return pages; }
 
     // Makes a new image the held configuration: the old one, if any, is closed
     // first; the tree is rebuilt and the panel shown.
@@ -83,7 +90,7 @@ public:
     // given, runs with the id of each page built as soon as it is gone.
     QList<int> fillDefaultConfig(uchar *image, const std::function<void(int id)> &afterPage = {});
     // Every page id of a new configuration, in the order the pages run.
-    static QList<int> defaultPageOrder();
+    QList<int> defaultPageOrder() const { return pages.defaultOrder(); }
 
     // Firmware for the upload tasks: the chosen file's whole contents; false,
     // with the array empty, when nothing was chosen or the file cannot be read.
@@ -120,6 +127,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 #ifdef Q_OS_WIN
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 #endif
@@ -132,16 +140,14 @@ private:
     QAction *newAction(const char *text, const QString &icon, const char *tip, bool amp = true);
     void mapPage(QAction *action, int id);
 
-    // The page table (its rows live in px920pages.cpp).
-    void addPageRows();
-    uchar *section(int offset) const { return image->section(offset); }
-
-    // Task outcome, to be filled in with the task classes: whether a closed
-    // task window succeeded, and the takeover of a successful read.
-    bool taskSucceeded(WWinSub *page) const;
+    // Whether a closed task window succeeded.
+    static bool taskSucceeded(WWinSub *page);
     // Takes over the configuration of a closed read window and deletes it.
     void takeReadConfig(WWinSub *task);
-    static QString taskDoneMessage(int kind);
+    // A short message in the status bar for its 2000 ms; a status tip that
+    // goes meanwhile (the pointer leaving a tool button, a question taking
+    // it) does not take the message with it.
+    void showStatus(const QString &text);
 
     // The controller tree.
     QTreeWidgetItem *addTreeGroup(CDevTree *devTree, const QString &text, const QString &icon);
@@ -156,14 +162,14 @@ private:
     void clearDevTree(CDevTree *devTree);
     void buildDevTree(bool show);
     void addConfigGroups();
+    // The items and subgroups of a group, from the page rows' tree places;
+    // item is the group's tree item, null for the top level.
+    void addGroupItems(TTreeGroup group, QTreeWidgetItem *item);
+    bool placeShown(const TPageRow &row, const TTreePlace &place) const;
     void closePages(const QList<int> &ids);
 
     void setPanelVisible(int n, bool visible);
     bool panelVisible(int n) const;
-
-    // The editor page of an id at service level 0, or null while its class
-    // does not exist (px920defaults.cpp).
-    WWinSub *newDefaultPage(int id, uchar *image);
 
     bool readFirmwareFile(const char *filter, QByteArray &bytes);
     // "Файл <name> <what>." in a warning box.
@@ -222,6 +228,8 @@ private:
     TDevLink *link = nullptr;
     TUsbMonitor *usbMonitor = nullptr;
     std::unique_ptr<TConfigImage> image;
+    QString statusText;
+    QDeadlineTimer statusUntil;
     // The connected state the last sgConnect found; only a change counts.
     bool linkConnected = false;
 
@@ -233,7 +241,7 @@ private:
     // open waits here for that question to be answered.
     QPointer<WWinSub> waitingRead;
     bool askingRead = false;
-    QMap<int, TPageFactory> pageRows;
+    TPageRegistry pages;
 
     QSignalMapper *pageMapper = nullptr;
     QSignalMapper *panelMapper = nullptr;

@@ -3,7 +3,7 @@
 
 #include "px920.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStatusBar>
 #include <QtEndian>
 
 namespace {
@@ -112,7 +111,7 @@ void PX920::slSaveAs()
 {
     if (!image)
         return;
-    const quint16 serial = qFromLittleEndian<quint16>(image->data() + TConfigImage::OffSerial);
+    const quint16 serial = qFromLittleEndian<quint16>(image->data() + ImageLayout::Serial.offset);
     const QString proposed = QStringLiteral("R740") + QLatin1Char('-') + QString::number(serial);
     // The caption's first two letters are Latin, as the program has always shown it.
     QString name = ask->saveFileName(this, tr8("Coхранить файл"), proposed, tr8(KzqFilter));
@@ -141,7 +140,7 @@ void PX920::saveConfigFile()
         return;
     }
     addRecentFile(name);
-    statusBar()->showMessage(tr8("Файл контроллера") + QLatin1Char(' ') + tr8("сохранен"), 2000);
+    showStatus(tr8("Файл контроллера") + QLatin1Char(' ') + tr8("сохранен"));
     slLog(tr8("Конфигурация контроллера") + QLatin1Char(' ') + QLatin1Char('(')
           + QString::number(TConfigImage::Size) + QLatin1Char(' ') + tr8("байт")
           + QStringLiteral(") ") + tr8("записана в файл") + QStringLiteral(": ") + name);

@@ -1,88 +1,163 @@
-// The page table: one row per page kind whose window exists. A row builds the
-// page of one page id; slWinOpen has already checked the index against the
-// kind's range and that an image is held where the kind needs one, and gives
-// the page its title, icon and place afterwards. Adding a kind is one line here
-// (and its include), for example:
+// The page table: the rows of every page kind, declared by the areas that own
+// them (register...Pages). The main window opens a page through its kind's row
+// and builds a new configuration from the editor rows; it names no page class.
+// A kind joins with one row in its own area, for example in
+// pages/network/networkpages.cpp:
 //
-//   pageRows.insert(PageNetCh, [this](int id, int) -> WWinSub * {
-//       return new WDevNetCh(this, id, section(TConfigImage::OffNet), level); });
-//
-// Rows may return null to open nothing (a file dialog cancelled, the reset).
-// The firmware upload tasks (kinds 3 to 6) read their file first (firmwareRow).
+//   pages.add(TPageRow(PageMac)
+//                 .image()
+//                 .opens([](TPageHost &host, int id) -> WWinSub * {
+//                     return new WDevMac(host.parentWidget(), id,
+//                                        host.section(ImageLayout::Mac), host.serviceLevel());
+//                 })
+//                 .defaults(DefaultMac)
+//                 .writes({ImageLayout::Mac})
+//                 .place(GroupNet, 60, QStringLiteral("MAC"), ":/images/link.png", 0,
+//                 levels({12})));
 
 #include "px920.h"
 
-#include "pages/network/wdevnetarp.h"
-#include "pages/network/wdevnetdhcp.h"
-#include "pages/network/wdevnetmux.h"
-#include "shell/tconfigimage.h"
-#include "shell/tpagekind.h"
-#include "shell/wdevuser.h"
+#include "kit/tpagekind.h"
+#include "kit/ttexts.h"
+#include "kit/wwinsub.h"
+#include "monitor/monitorpages.h"
+#include "pages/audio/audiopages.h"
+#include "pages/network/networkpages.h"
+#include "pages/radio/radiopages.h"
 #include "shell/winfo.h"
-#include "shell/wwinsub.h"
-#include "tasks/wdevboard.h"
-#include "tasks/wdevtaskbrd.h"
-#include "tasks/wdevtaskdsp.h"
-#include "tasks/wdevtaskdspboot.h"
-#include "tasks/wdevtaskload.h"
-#include "tasks/wdevtaskmcuboot.h"
-#include "tasks/wdevtaskmcusoft.h"
-#include "tasks/wdevtaskread.h"
+#include "tasks/taskpages.h"
 
-#include <QByteArray>
-#include <QtEndian>
+#include <QMdiArea>
+#include <QTreeWidgetItem>
 
 namespace {
-// A firmware upload: the file is chosen and read first; nothing opens without it.
-template<class Task>
-TPageFactory firmwareRow(PX920 *window, bool (PX920::*readFile)(QByteArray &))
+
+// What the main window hands a page's maker: itself as parent, its link, and
+// the image and level the page is built for.
+class TMainHost : public TPageHost
 {
-    return [window, readFile](int id, int) -> WWinSub * {
-        QByteArray bytes;
-        if (!(window->*readFile)(bytes))
-            return nullptr;
-        return new Task(window, id, window->devLink(), bytes);
-    };
+public:
+    TMainHost(PX920 *window, const TSection &image, int level)
+        : window(window)
+        , view(image)
+        , level(level)
+    {
+    }
+
+    QWidget *parentWidget() const override { return window; }
+    int serviceLevel() const override { return level; }
+    TDevLink *devLink() const override { return window->devLink(); }
+    TSection image() const override { return view; }
+    bool readFirmware(TFirmware firmware, QByteArray &bytes) override
+    {
+        switch (firmware) {
+        case TFirmware::Dsp:
+            return window->readDspFile(bytes);
+        case TFirmware::Mcu:
+            return window->readMcuFile(bytes);
+        case TFirmware::Boot:
+            return window->readBootFile(bytes);
+        }
+        return false;
+    }
+    void resetDevice() override { window->resetDevice(); }
+
+private:
+    PX920 *window;
+    TSection view;
+    int level;
+};
+
+// The main window's own page: the about window, opened from its menu.
+void registerShellPages(TPageRegistry &pages)
+{
+    pages.add(TPageRow(PageInfo).opens(
+        [](TPageHost &host, int id) -> WWinSub * { return new WInfo(host.parentWidget(), id); }));
 }
+
 } // namespace
 
-void PX920::addPageRows()
+void registerAllPages(TPageRegistry &pages)
 {
-    pageRows.insert(PageTaskRead,
-                    [this](int id, int) -> WWinSub * { return new WDevTaskRead(this, id, link); });
-    // The task copies the image when it posts its command.
-    pageRows.insert(PageTaskWrite, [this](int id, int) -> WWinSub * {
-        return new WDevTaskLoad(this, id, link, image->data());
-    });
-    pageRows.insert(PageTaskDsp, firmwareRow<WDevTaskDsp>(this, &PX920::readDspFile));
-    pageRows.insert(PageTaskDspBoot, firmwareRow<WDevTaskDspBoot>(this, &PX920::readDspFile));
-    pageRows.insert(PageTaskMcuSoft, firmwareRow<WDevTaskMcuSoft>(this, &PX920::readMcuFile));
-    pageRows.insert(PageTaskMcuBoot, firmwareRow<WDevTaskMcuBoot>(this, &PX920::readBootFile));
-    pageRows.insert(PageTaskIdent, [this](int id, int) -> WWinSub * {
-        return new WDevTaskBrd(this, id, link, section(TConfigImage::OffBoardId),
-                               TConfigImage::BoardIdSize);
-    });
-    pageRows.insert(PageBoard, [this](int id, int) -> WWinSub * {
-        return new WDevBoard(this, id, section(TConfigImage::OffIdent),
-                             section(TConfigImage::OffBoardId), section(TConfigImage::OffBoardText),
-                             level);
-    });
-    pageRows.insert(PageReset, [this](int, int) -> WWinSub * {
-        resetDevice();
-        return nullptr;
-    });
-    pageRows.insert(PageNetArp, [this](int id, int) -> WWinSub * {
-        return new WDevNetArp(this, id, section(TConfigImage::OffNet), level);
-    });
-    pageRows.insert(PageNetName, [this](int id, int) -> WWinSub * {
-        const quint16 serial = qFromLittleEndian<quint16>(section(TConfigImage::OffSerial));
-        return new WDevNetDhcp(this, id, section(TConfigImage::OffNet), serial, level);
-    });
-    pageRows.insert(PageNetMux, [this](int id, int) -> WWinSub * {
-        return new WDevNetMux(this, id, section(TConfigImage::OffMux), level);
-    });
-    pageRows.insert(PageUser, [this](int id, int) -> WWinSub * {
-        return new WDevUser(this, id, section(TConfigImage::OffUsers), level);
-    });
-    pageRows.insert(PageInfo, [this](int id, int) -> WWinSub * { return new WInfo(this, id); });
+    registerTaskPages(pages);
+    registerNetworkPages(pages);
+    registerRadioPages(pages);
+    registerAudioPages(pages);
+    registerMonitorPages(pages);
+    registerShellPages(pages);
+}
+
+void PX920::setPageFactory(int kind, const TPageFactory &factory)
+{
+    TPageMaker maker;
+    if (factory)
+        maker = [factory](TPageHost &, int id) { return factory(id, pageIndex(id)); };
+    pages.setMaker(kind, maker);
+}
+
+void PX920::slWinOpen(int id)
+{
+    if (!link) // shutting down
+        return;
+    if (WWinSub *open = openPages.value(id, nullptr)) {
+        mdiArea->setActiveSubWindow(open);
+        return;
+    }
+    if (!pages.idValid(id, image != nullptr))
+        return;
+    const TPageRow *row = pages.row(pageKind(id));
+    if (!row->maker)
+        return;
+    TMainHost host(this, image ? image->view() : TSection(), level);
+    WWinSub *page = row->maker(host, id);
+    if (!page)
+        return;
+
+    for (auto it = itemMap.cbegin(); it != itemMap.cend(); ++it) {
+        if (it.value() != id)
+            continue;
+        QStringList titles;
+        for (const QTreeWidgetItem *item = it.key(); item; item = item->parent())
+            titles.prepend(item->text(0));
+        page->setWindowIcon(it.key()->icon(0));
+        page->setWindowTitle(titles.join(QStringLiteral(" - ")));
+        break;
+    }
+
+    connect(page, SIGNAL(sgClose(int)), this, SLOT(slWinClose(int)));
+    mdiArea->addSubWindow(page);
+    openPages.insert(id, page);
+    page->show();
+}
+
+// A new configuration: each editor page whose window exists, built once at
+// service level 0, stores its defaults into its sections of the new image and
+// asks to be closed; it is deleted at once, never shown, connected or entered
+// in the open-page map.
+QList<int> PX920::fillDefaultConfig(uchar *bytes, const std::function<void(int id)> &afterPage)
+{
+    TMainHost host(this, TSection(bytes, TConfigImage::Size), 0);
+    QList<int> built;
+    for (int id : pages.defaultOrder()) {
+        const TPageRow *row = pages.row(pageKind(id));
+        if (!row->maker)
+            continue;
+        if (WWinSub *page = row->maker(host, id)) {
+            delete page;
+            built << id;
+            if (afterPage)
+                afterPage(id);
+        }
+    }
+    slLog(tr8("Создана новая конфигурация контроллера ") + QStringLiteral("R-740"));
+    return built;
+}
+
+void PX920::createConfig()
+{
+    if (image)
+        closeConfig();
+    image = std::make_unique<TConfigImage>();
+    fillDefaultConfig(image->data());
+    buildDevTree(true);
 }

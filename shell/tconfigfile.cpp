@@ -1,6 +1,6 @@
 #include "tconfigfile.h"
 
-#include "shell/tconfigimage.h"
+#include "kit/tconfigimage.h"
 #include "shell/tsafefile.h"
 
 #include <cstring>

@@ -1,9 +1,10 @@
 #include "wdevconnect.h"
 
+#include "kit/tipaddredit.h"
+#include "kit/ttextfit.h"
+#include "kit/wdevpage.h"
 #include "link/tbytes.h"
 #include "link/tlinkconfig.h"
-#include "tipaddredit.h"
-#include "wdevpage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,8 +117,9 @@ WDevConnect::WDevConnect(QWidget *parent, TLinkConfig *linkConfig)
     editDev->setName(QStringLiteral("R740") + QStringLiteral("-0000"));
     spinPort = new QSpinBox;
     spinPort->setRange(1025, 65535);
-    // 60 pixels, or wider where the desktop's font needs it to show five digits.
-    spinPort->setFixedSize(qMax(60, spinPort->sizeHint().width()), 20);
+    // 60 pixels, or wider where the desktop's font needs it to show five
+    // digits (TTextFit below).
+    spinPort->setFixedSize(60, 20);
     editUser = new QLineEdit;
     editUser->setFixedSize(controlWidth, 20);
     editUser->setMaxLength(NameLength);
@@ -170,6 +172,8 @@ WDevConnect::WDevConnect(QWidget *parent, TLinkConfig *linkConfig)
     connect(btnEnter, SIGNAL(clicked()), this, SLOT(slEnter()));
 
     loadConfig();
+    // Where the desktop's font needs it, the combo boxes and rows grow.
+    TTextFit::fit(this);
 }
 
 void WDevConnect::loadConfig()

@@ -1,7 +1,7 @@
 #ifndef WINFO_H
 #define WINFO_H
 
-#include "wwinsub.h"
+#include "kit/wwinsub.h"
 
 class QLabel;
 class QPushButton;

@@ -1,6 +1,6 @@
 #include "wdevboard.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include "link/tbytes.h"
 #include "tboardid.h"
@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QIcon>
@@ -54,14 +53,14 @@ int fittingLength(const QString &text, int bytes)
 }
 } // namespace
 
-WDevBoard::WDevBoard(QWidget *parent, int id, uchar *identRec, uchar *boardId, uchar *text,
-                     int serviceLevel)
+WDevBoard::WDevBoard(QWidget *parent, int id, const TSection &identRec, const TSection &boardId,
+                     const TSection &text, int serviceLevel)
     : WWinSub(parent, id, Width, Height)
-    , brd(boardId)
-    , txt(text)
+    , brd(boardId.sub(0, TBoardId::Size))
+    , txt(text.sub(0, TextSize))
     , level(serviceLevel)
 {
-    ident.attach(reinterpret_cast<TIdentRec *>(identRec));
+    ident.attach(reinterpret_cast<TIdentRec *>(identRec.at(0, sizeof(TIdentRec))));
     setWindowIcon(QIcon(QStringLiteral(":/images/info.png")));
     buildForm();
 
@@ -97,16 +96,10 @@ void WDevBoard::buildForm()
     grid->setSpacing(2);
     const int inner = Width - 14 - 8; // the box's margins and the window frame
     const int caption = inner * 15 / 100;
-    // The value columns share the rest, but never clip the longest value (an id
-    // of 18 characters): with wider fonts the page grows rather than cut it.
-    const int value
-        = qMax((inner - 2 * caption) / 2,
-               QFontMetrics(font).horizontalAdvance(QStringLiteral("0x0000000000000000")) + 4);
     grid->setColumnMinimumWidth(0, caption);
-    grid->setColumnMinimumWidth(1, value);
     grid->setColumnMinimumWidth(2, caption);
-    grid->setColumnMinimumWidth(3, value);
-    // What the captions leave goes to the values.
+    // What the captions leave goes to the values, but no column is held wider
+    // than its texts need: the frame grows only where they need more.
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -121,20 +114,21 @@ void WDevBoard::buildForm()
     title->setFont(titleFont);
     grid->addWidget(title, 0, 2, 1, 2, Qt::AlignCenter);
 
-    auto addLabel = [head, grid](const QString &text, int row, int column) {
+    auto addLabel = [head, grid](const QString &text, int row, int column, int columns = 1) {
         auto *label = new QLabel(text, head);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        grid->addWidget(label, row, column);
+        grid->addWidget(label, row, column, 1, columns);
         grid->setRowMinimumHeight(row, RowHeight);
         return label;
     };
     const QString none = QStringLiteral("-");
     // Value labels carry a name, so that tests find them.
-    auto addValue = [addLabel](const char *name, const QString &text, int row, int column) {
-        QLabel *label = addLabel(text, row, column);
-        label->setObjectName(QLatin1String(name));
-        return label;
-    };
+    auto addValue
+        = [addLabel](const char *name, const QString &text, int row, int column, int columns = 1) {
+              QLabel *label = addLabel(text, row, column, columns);
+              label->setObjectName(QLatin1String(name));
+              return label;
+          };
 
     addLabel(tr8("Модель") + QLatin1Char(':'), 1, 0);
     lblModel = addValue("model", none, 1, 1);
@@ -170,24 +164,23 @@ void WDevBoard::buildForm()
     lblDsp = addValue("dsp", none, 3, 1);
     addLabel(QStringLiteral("MCU ") + tr8("ПО") + QLatin1Char(':'), 3, 2);
     lblMcu = addValue("mcu", none, 3, 3);
+    // The ids of 18 characters across the value columns.
     addLabel(QStringLiteral("DSP DIE:"), 4, 0);
-    lblDspDie = addValue("dspDie", none, 4, 1);
-    addLabel(QStringLiteral("MCU UID:"), 4, 2);
-    lblMcuUid = addValue("mcuUid", none, 4, 3);
-    addLabel(QStringLiteral("DSP CHIP:"), 5, 0);
-    lblDspChip = addValue("dspChip", none, 5, 1);
+    lblDspDie = addValue("dspDie", none, 4, 1, 3);
+    addLabel(QStringLiteral("MCU UID:"), 5, 0);
+    lblMcuUid = addValue("mcuUid", none, 5, 1, 3);
+    addLabel(QStringLiteral("DSP CHIP:"), 6, 0);
+    lblDspChip = addValue("dspChip", none, 6, 1);
 
-    auto *editCaption = new QLabel(tr8("Редактировать текст описания") + QLatin1Char(':'), head);
-    grid->addWidget(editCaption, 6, 0, 1, 2);
-    grid->setRowMinimumHeight(6, RowHeight);
+    addLabel(tr8("Редактировать текст описания") + QLatin1Char(':'), 7, 0, 3);
     chkText = new QCheckBox(head);
     chkText->setFixedSize(20, 20);
-    grid->addWidget(chkText, 6, 2);
+    grid->addWidget(chkText, 7, 3);
     box->addWidget(head);
 
     edText = new QPlainTextEdit(content);
     edText->setReadOnly(true);
-    box->addWidget(edText, 0, Qt::AlignHCenter);
+    box->addWidget(edText);
 
     auto *line = new QFrame(content);
     line->setFrameShape(QFrame::HLine);
@@ -198,21 +191,21 @@ void WDevBoard::buildForm()
     btnSave->setFixedSize(75, 23);
     box->addWidget(btnSave, 0, Qt::AlignHCenter);
 
-    // The editor takes most of what the grid, the line and the button leave.
+    // The editor is as wide as the grid and takes most of the height that the
+    // grid, the line and the button leave.
     const int titleBar = 30;
     const int rest = Height - titleBar - head->sizeHint().height() - line->sizeHint().height()
         - btnSave->height() - 4 - 4 * box->spacing();
-    edText->setFixedSize(Width - 32, qMax(RowHeight, rest * 95 / 100));
+    edText->setFixedHeight(qMax(RowHeight, rest * 95 / 100));
 
     setWidget(content);
-    resize(size().expandedTo(minimumSizeHint()));
 }
 
-void WDevBoard::showData(uchar *boardId, const uchar *text)
+void WDevBoard::showData(const TSection &boardId, const TSection &text)
 {
     if (ident.deviceType() != DevModelR740)
         return;
-    const TBoardId record(boardId);
+    const TBoardId record(boardId.at(0, TBoardId::Size));
     lblModel->setText(QStringLiteral("R-740"));
     lblMac->setText(record.macText());
     lblDsp->setText(version(ident.dspMajor(), ident.dspMinor(), ident.dspBuild()));
@@ -238,29 +231,29 @@ void WDevBoard::showData(uchar *boardId, const uchar *text)
                          .arg(record.day(), 2, 10, QLatin1Char('0'))
                          .arg(record.month(), 2, 10, QLatin1Char('0'))
                          .arg(record.year()));
-    edText->setPlainText(FieldToString(text, TextSize));
+    edText->setPlainText(FieldToString(text.at(0, TextSize), TextSize));
     shown = true;
 }
 
-void WDevBoard::setDefaults(uchar *boardId)
+void WDevBoard::setDefaults(const TSection &boardId)
 {
     ident.setDefault();
-    TBoardId(boardId).setDefaults(QDate::currentDate());
+    TBoardId(boardId.at(0, TBoardId::Size)).setDefaults(QDate::currentDate());
     edText->clear();
     shown = true;
 }
 
-void WDevBoard::storeData(uchar *boardId, uchar *text)
+void WDevBoard::storeData(const TSection &boardId, const TSection &text)
 {
     if (editsIds()) {
         // The MAC address is always the one of the serial number stored.
-        TBoardId record(boardId);
+        TBoardId record(boardId.at(0, TBoardId::Size));
         record.setSerial(quint16(spSerial->value()));
         record.setDate(edDate->date());
     }
     uchar field[TextSize];
     StringToField(edText->toPlainText(), field, TextSize);
-    CopyBytes(text, field, TextSize);
+    CopyBytes(text.at(0, TextSize), field, TextSize);
 }
 
 void WDevBoard::slSave()

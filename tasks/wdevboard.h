@@ -1,8 +1,9 @@
 #ifndef WDEVBOARD_H
 #define WDEVBOARD_H
 
+#include "kit/wwinsub.h"
+#include "layout/tsection.h"
 #include "link/tdevident.h"
-#include "shell/wwinsub.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -18,6 +19,11 @@ class QSpinBox;
 // every level the description can be edited after ticking a box. Saving
 // writes into the image only. At level 0 the page writes its defaults and asks
 // to be closed.
+//
+// The long identifiers take a row of their own across the value columns, and
+// the description box's caption three columns, so that the page keeps its
+// 410 x 385 frame with the fonts of a Linux desktop; the description editor is
+// as wide as the grid above it.
 class WDevBoard : public WWinSub
 {
     Q_OBJECT
@@ -25,14 +31,17 @@ class WDevBoard : public WWinSub
 public:
     enum : int { TextSize = 512 }; // the description field at image offset 7215
 
-    WDevBoard(QWidget *parent, int id, uchar *identRec, uchar *boardId, uchar *text, int level);
+    // The identity record, the board identifier record and the description
+    // text (of which the page uses the first TextSize bytes).
+    WDevBoard(QWidget *parent, int id, const TSection &identRec, const TSection &boardId,
+              const TSection &text, int level);
 
     // Fills the page from the records, only for an R-740 (device type 5).
-    void showData(uchar *boardId, const uchar *text);
+    void showData(const TSection &boardId, const TSection &text);
     // The default identity and identifier record, an empty description.
-    void setDefaults(uchar *boardId);
+    void setDefaults(const TSection &boardId);
     // Writes the page back: the identifiers at levels 3 and 12, the description always.
-    void storeData(uchar *boardId, uchar *text);
+    void storeData(const TSection &boardId, const TSection &text);
 
 public slots:
     void slSave();
@@ -45,8 +54,8 @@ private:
     void buildForm();
 
     TDevIdent ident;
-    uchar *brd;
-    uchar *txt;
+    TSection brd;
+    TSection txt;
     int level;
     // Only what was shown is stored: a page of another controller type shows
     // nothing and its button only closes.

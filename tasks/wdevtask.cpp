@@ -1,6 +1,6 @@
 #include "wdevtask.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include "link/tdevlink.h"
 #include "link/tfifobytearray.h"

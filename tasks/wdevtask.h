@@ -1,7 +1,8 @@
 #ifndef WDEVTASK_H
 #define WDEVTASK_H
 
-#include "shell/wwinsub.h"
+#include "kit/ttaskresult.h"
+#include "kit/wwinsub.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,7 +23,7 @@ class TFifoByteArray;
 // The window follows a run of its own in the shared reply FIFO, so records of
 // an earlier window's command never reach it, and once it has gone the
 // command's records are dropped instead of waiting for a reader.
-class WDevTask : public WWinSub
+class WDevTask : public WWinSub, public TTaskResult
 {
     Q_OBJECT
 
@@ -32,7 +33,7 @@ public:
 
     // True once an end handler has turned the button to "Закрыть" and the task
     // has not failed.
-    bool isSuccess() const;
+    bool isSuccess() const override;
 
     // What the window shows.
     QString statusText() const;

@@ -1,7 +1,7 @@
 #include "wdevtaskload.h"
 
 #include "link/tstsrec.h"
-#include "shell/tconfigimage.h"
+#include "kit/tconfigimage.h"
 
 namespace {
 const TTaskTexts Texts = {

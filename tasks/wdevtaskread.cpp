@@ -1,10 +1,10 @@
 #include "wdevtaskread.h"
 
-#include "shell/ttexts.h"
+#include "kit/ttexts.h"
 
 #include "link/tdevlink.h"
 #include "link/tstsrec.h"
-#include "shell/tconfigimage.h"
+#include "kit/tconfigimage.h"
 
 #include <QIcon>
 

@@ -18,7 +18,7 @@ public:
 
     // Copies the read configuration (7,740 bytes) when the task succeeded;
     // otherwise copies nothing and returns false.
-    bool takeImage(void *image) const;
+    bool takeImage(void *image) const override;
 
 protected:
     void onStart(quint16 type) override;

@@ -1,43 +1,18 @@
 #include "wdevnetarp.h"
 
-#include "tnetform.h"
-
-#include "shell/wdevpage.h"
+#include "kit/tform.h"
+#include "kit/ttexts.h"
 
 #include <QIcon>
-#include <QSpinBox>
-#include <QtEndian>
 
-WDevNetArp::WDevNetArp(QWidget *parent, int id, uchar *netSection, int level)
+WDevNetArp::WDevNetArp(QWidget *parent, int id, const TSection &netSection, int level)
     : WWinEdit(parent, id)
-    , section(netSection)
 {
     setWindowIcon(QIcon(QStringLiteral(":/images/arp.png")));
-
-    QWidget *form = TNetForm::createForm();
-    QWidget *group = TNetForm::createGroup(form);
-    spinHold = TNetForm::createSpin(group, 1, 65535);
-    WDevPage::addRow(group,
-                     QString::fromUtf8("Время хранения адреса, 1..65535 сек.") + QStringLiteral(":"),
-                     spinHold);
-    WDevPage::addPart(form, group);
-    setForm(form);
-
+    auto *form = new TForm(TForm::newPage(), level);
+    form->add({TField::spin("spinHold", tr8("Время хранения адреса, 1..65535 сек.") + ':', 0,
+                            TEncoding::U16, 1, 65535)
+                   .byDefault(120)});
+    setForm(form, netSection.sub(ImageLayout::NetArp.within(ImageLayout::Net)));
     start(level);
-}
-
-void WDevNetArp::slDefault()
-{
-    spinHold->setValue(120);
-}
-
-void WDevNetArp::load()
-{
-    spinHold->setValue(qFromLittleEndian<quint16>(section));
-}
-
-bool WDevNetArp::store()
-{
-    qToLittleEndian<quint16>(quint16(spinHold->value()), section);
-    return true;
 }

@@ -1,9 +1,7 @@
 #ifndef WDEVNETARP_H
 #define WDEVNETARP_H
 
-#include "shell/wwinedit.h"
-
-class QSpinBox;
+#include "kit/wwinedit.h"
 
 // The ARP hold time: how many seconds the controller keeps a learned address,
 // the u16 at the start of the network section.
@@ -12,18 +10,7 @@ class WDevNetArp : public WWinEdit
     Q_OBJECT
 
 public:
-    WDevNetArp(QWidget *parent, int id, uchar *section, int level);
-
-public slots:
-    void slDefault() override;
-
-protected:
-    void load() override;
-    bool store() override;
-
-private:
-    uchar *section;
-    QSpinBox *spinHold;
+    WDevNetArp(QWidget *parent, int id, const TSection &netSection, int level);
 };
 
 #endif // WDEVNETARP_H

@@ -1,11 +1,9 @@
 #ifndef WDEVNETDHCP_H
 #define WDEVNETDHCP_H
 
-#include "shell/wwinedit.h"
+#include "kit/wwinedit.h"
 
 class QComboBox;
-class QLineEdit;
-class QSpinBox;
 class TIpAddrEdit;
 
 // The controller's network name and its DHCP and DNS client settings: the
@@ -18,10 +16,10 @@ class WDevNetDhcp : public WWinEdit
 
 public:
     enum : int {
-        SectionSize = 3598, // the whole network section
-        GlobalSize = 82,    // its global part, in front of the channel records
-        OffName = 2,
-        NameSize = 64,
+        SectionSize = ImageLayout::Net.size, // the whole network section
+        GlobalSize = ImageLayout::NetGlobal.size, // in front of the channel records
+        OffName = ImageLayout::NetName.within(ImageLayout::Net).offset,
+        NameSize = ImageLayout::NetName.size,
         OffDhcpPort = 66,
         OffDhcpTimeout = 68,
         OffDnsAddress = 70,
@@ -31,31 +29,17 @@ public:
         OffReserved = 79, // three bytes, always written as zero
     };
 
-    WDevNetDhcp(QWidget *parent, int id, uchar *section, quint16 serial, int level);
+    WDevNetDhcp(QWidget *parent, int id, const TSection &netSection, quint16 serial, int level);
 
     // "R740-" and the serial number, at least four digits.
     static QString defaultName(quint16 serial);
 
 public slots:
-    void slDefault() override;
     void slDnsMode(int row);
 
-protected:
-    void load() override;
-    // Refuses (and writes nothing) when the DNS server does not read as an address.
-    bool store() override;
-
 private:
-    uchar *section;
-    quint16 serial;
-    int level;
-    QLineEdit *editName;
     QComboBox *comboDnsMode;
     TIpAddrEdit *editDns;
-    QSpinBox *spinDhcpPort;
-    QSpinBox *spinDnsPort;
-    QSpinBox *spinDhcpTimeout;
-    QSpinBox *spinDnsTimeout;
 };
 
 #endif // WDEVNETDHCP_H

@@ -1,8 +1,8 @@
 #include "wdevnetmux.h"
 
-#include "tnetform.h"
-
-#include "shell/wdevpage.h"
+#include "kit/tform.h"
+#include "kit/ttexts.h"
+#include "kit/wdevpage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,27 +10,25 @@
 #include <QLabel>
 #include <QSignalMapper>
 
-#include <cstring>
-
 namespace {
 
 QString boldText(const char *text)
 {
-    return QStringLiteral("<b><bold>") + QString::fromUtf8(text) + QStringLiteral("</b>");
+    return QStringLiteral("<b><bold>") + tr8(text) + QStringLiteral("</b>");
 }
 
 } // namespace
 
-WDevNetMux::WDevNetMux(QWidget *parent, int id, uchar *muxTable, int level)
+WDevNetMux::WDevNetMux(QWidget *parent, int id, const TSection &table, int level)
     : WWinEdit(parent, id)
-    , table(muxTable)
     , mapRad1(new QSignalMapper(this))
     , mapRad2(new QSignalMapper(this))
 {
     setWindowIcon(QIcon(QStringLiteral(":/images/mux.png")));
 
-    QWidget *form = TNetForm::createForm();
-    QWidget *grid = WDevPage::createGrid(form, {});
+    // A table of check boxes, not rows of fields: the form carries it as hooks.
+    auto *form = new TForm(TForm::newPage(), level);
+    QWidget *grid = WDevPage::createGrid(form->page(), {});
     auto *layout = static_cast<QGridLayout *>(grid->layout());
     const int width = grid->width();
     layout->setColumnMinimumWidth(0, width / 5 - 2);
@@ -55,8 +53,7 @@ WDevNetMux::WDevNetMux(QWidget *parent, int id, uchar *muxTable, int level)
         {"Радио 2", chkRad2, mapRad2, SLOT(slChkRad2(int))},
     };
     for (const auto &row : rows) {
-        WDevPage::addGridWidget(grid, 0, new QLabel(QString::fromUtf8(row.text), grid),
-                                Qt::AlignLeft);
+        WDevPage::addGridWidget(grid, 0, new QLabel(tr8(row.text), grid), Qt::AlignLeft);
         for (int i = 0; i < Channels; ++i) {
             auto *box = new QCheckBox(grid);
             box->setFixedSize(20, 20);
@@ -67,13 +64,19 @@ WDevNetMux::WDevNetMux(QWidget *parent, int id, uchar *muxTable, int level)
         }
         connect(row.mapper, SIGNAL(mappedInt(int)), this, row.slot);
     }
-    WDevPage::addPart(form, grid);
-    setForm(form);
+    WDevPage::addPart(form->page(), grid);
+    form->onDefaults([this] { setDefaults(); });
+    form->onLoad([this](const TSection &record) { loadTable(record); });
+    form->onStore([this](const TSection &record) {
+        storeTable(record);
+        return true;
+    });
+    setForm(form, table);
 
     start(level);
 }
 
-void WDevNetMux::slDefault()
+void WDevNetMux::setDefaults()
 {
     for (int i = 0; i < Channels; ++i) {
         chkRad1[i]->setChecked(i == 0);
@@ -93,19 +96,20 @@ void WDevNetMux::slChkRad2(int channel)
         chkRad1[channel]->setChecked(false);
 }
 
-void WDevNetMux::load()
+void WDevNetMux::loadTable(const TSection &table)
 {
     for (int i = 0; i < Channels; ++i) {
-        chkRad1[i]->setChecked(table[i] == Radio1);
-        chkRad2[i]->setChecked(table[i] == Radio2);
+        chkRad1[i]->setChecked(table.u8(i) == Radio1);
+        chkRad2[i]->setChecked(table.u8(i) == Radio2);
     }
 }
 
-bool WDevNetMux::store()
+// Any other stored byte opens clear and is saved as not routed.
+void WDevNetMux::storeTable(const TSection &table) const
 {
-    uchar bytes[Channels];
     for (int i = 0; i < Channels; ++i)
-        bytes[i] = chkRad1[i]->isChecked() ? Radio1 : chkRad2[i]->isChecked() ? Radio2 : NotRouted;
-    std::memcpy(table, bytes, sizeof bytes);
-    return true;
+        table.setU8(i,
+                    chkRad1[i]->isChecked()       ? Radio1
+                        : chkRad2[i]->isChecked() ? Radio2
+                                                  : NotRouted);
 }

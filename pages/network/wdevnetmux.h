@@ -1,7 +1,7 @@
 #ifndef WDEVNETMUX_H
 #define WDEVNETMUX_H
 
-#include "shell/wwinedit.h"
+#include "kit/wwinedit.h"
 
 class QCheckBox;
 class QSignalMapper;
@@ -14,7 +14,7 @@ class WDevNetMux : public WWinEdit
 
 public:
     enum : int {
-        Channels = 8,
+        Channels = ImageLayout::Mux.size,
     };
     enum : quint8 {
         Radio1 = 0,
@@ -22,19 +22,17 @@ public:
         NotRouted = 2,
     };
 
-    WDevNetMux(QWidget *parent, int id, uchar *table, int level);
+    WDevNetMux(QWidget *parent, int id, const TSection &table, int level);
 
 public slots:
-    void slDefault() override;
     void slChkRad1(int channel);
     void slChkRad2(int channel);
 
-protected:
-    void load() override;
-    bool store() override;
-
 private:
-    uchar *table;
+    void setDefaults();
+    void loadTable(const TSection &table);
+    void storeTable(const TSection &table) const;
+
     QCheckBox *chkRad1[Channels];
     QCheckBox *chkRad2[Channels];
     QSignalMapper *mapRad1;

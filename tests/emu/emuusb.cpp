@@ -54,6 +54,7 @@ void reset()
         bus.calls.clear();
         for (auto &f : bus.failures)
             f = TEmuUsbBus::Failure();
+        bus.monitorPace.reset();
         bus.changed.wakeAll();
     }
     bus.model.reset();

@@ -121,22 +121,32 @@ int readReply(TEmuUsbBus &bus, TEmuUsbDevice &d, char *bytes, int size, int time
     }
 }
 
+// A block of the input whose samples are due (8000 a second per input on),
+// else a wait for the next, at most the time-out.
 int readMonitor(TEmuUsbBus &bus, TEmuUsbDevice &d, char *bytes, int size, int timeout)
 {
     QDeadlineTimer deadline
         = timeout > 0 ? QDeadlineTimer(timeout) : QDeadlineTimer(QDeadlineTimer::Forever);
+    const int limit = qMin(size, 1024);
+    const int samples = qMin<int>(TEmuModel::MonitorBlockSamples, (limit - 4) / 2);
     for (;;) {
         if (!d.plugged)
             return -ENODEV;
-        const QByteArray block = bus.model.monitorBlock(qMin(size, 1024));
+        const qint64 now = bus.now();
+        bus.monitorPace.follow(bus.model.monitorMask(), now);
+        const int input = samples > 0 ? bus.monitorPace.next(samples, now) : -1;
+        const QByteArray block = input >= 0 ? bus.model.monitorBlock(limit, input) : QByteArray();
         if (!block.isEmpty()) {
+            bus.monitorPace.take(input, (block.size() - 4) / 2);
             std::memcpy(bytes, block.constData(), size_t(block.size()));
             return block.size();
         }
         if (deadline.hasExpired())
             return -ETIMEDOUT;
-        const qint64 left = deadline.isForever() ? qint64(MonitorSlice) : deadline.remainingTime();
-        bus.changed.wait(&bus.mutex, QDeadlineTimer(qMin<qint64>(left, MonitorSlice)));
+        qint64 wake = deadline.isForever() ? qint64(MonitorSlice) : deadline.remainingTime();
+        const qint64 due = samples > 0 ? bus.monitorPace.msUntil(samples, now) : -1;
+        wake = qMin<qint64>(wake, due >= 0 ? qMax<qint64>(due, 1) : qint64(MonitorSlice));
+        bus.changed.wait(&bus.mutex, QDeadlineTimer(qMin<qint64>(wake, MonitorSlice)));
     }
 }
 

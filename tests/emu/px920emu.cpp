@@ -1,7 +1,11 @@
-// px920-emu [--port N] [--user U --password P] [--flood MODE [--flood-delay MS]]:
+// px920-emu [--port N] [--user U --password P] [--trace-rate N] [--trace-size S]
+//           [--flood MODE [--flood-delay MS]]:
 // serves the emulated R-740's network protocol on 127.0.0.1 until stopped
-// (Ctrl-C), one line per request it answers. A flood (ids, random, udp) makes
-// it a hostile controller once a session has set up RTP (see temuflood.h).
+// (Ctrl-C), one line per request it answers. While the program traces, the
+// controller captures a steady stream of made-up frames on the sources that
+// are on (Ethernet/IPv4/UDP/RTP on the LAN sources). A flood (ids, random,
+// udp) makes it a hostile controller once a session has set up RTP (see
+// temuflood.h).
 
 #include "temuflood.h"
 #include "temumodel.h"
@@ -55,6 +59,16 @@ int main(int argc, char *argv[])
                                         QStringLiteral("U"));
     const QCommandLineOption passwordOption(QStringLiteral("password"),
                                             QStringLiteral("Login password."), QStringLiteral("P"));
+    const QCommandLineOption rateOption(
+        QStringLiteral("trace-rate"),
+        QStringLiteral(
+            "Trace frames captured a second (default 10; 0 none; \"max\" one per poll)."),
+        QStringLiteral("N"), QStringLiteral("10"));
+    const QCommandLineOption sizeOption(
+        QStringLiteral("trace-size"),
+        QStringLiteral("Trace frame length in bytes, \"full\" (as long as a reply carries) or "
+                       "\"varied\" (the default)."),
+        QStringLiteral("S"), QStringLiteral("varied"));
     const QCommandLineOption floodOption(
         QStringLiteral("flood"),
         QStringLiteral("Hostile traffic at full speed: ids, random or udp (default none)."),
@@ -66,6 +80,8 @@ int main(int argc, char *argv[])
     parser.addOption(portOption);
     parser.addOption(userOption);
     parser.addOption(passwordOption);
+    parser.addOption(rateOption);
+    parser.addOption(sizeOption);
     parser.addOption(floodOption);
     parser.addOption(delayOption);
     parser.process(app);
@@ -89,8 +105,29 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    int rate = TEmuTrace::Unlimited;
+    if (parser.value(rateOption) != QLatin1String("max")) {
+        rate = parser.value(rateOption).toInt(&ok);
+        if (!ok || rate < 0) {
+            std::fprintf(stderr, "px920-emu: bad trace rate \"%s\"\n",
+                         qPrintable(parser.value(rateOption)));
+            return 2;
+        }
+    }
+    int size = TEmuTrace::Varied;
+    const QString sizeText = parser.value(sizeOption);
+    if (sizeText == QLatin1String("full")) {
+        size = TEmuTrace::FullSize;
+    } else if (sizeText != QLatin1String("varied")) {
+        size = sizeText.toInt(&ok);
+        if (!ok || size < 1) {
+            std::fprintf(stderr, "px920-emu: bad trace size \"%s\"\n", qPrintable(sizeText));
+            return 2;
+        }
+    }
+
     TEmuModel model;
-    model.setTraceTraffic(true);
+    model.setTraceTraffic(rate, size);
     if (parser.isSet(userOption))
         model.setCredentials(parser.value(userOption), parser.value(passwordOption));
 

@@ -3,6 +3,7 @@
 #include "link/tcrc32.h"
 #include "link/tpkt.h"
 #include "link/tsecurity.h"
+#include "link/tuserssection.h"
 #include "link/txtea.h"
 
 #include <QMutexLocker>
@@ -120,6 +121,7 @@ QString hex(quint32 value)
 TEmuModel::TEmuModel()
     : spiFlash(&tally)
     , bootLoader(&mcuFlash, &tally)
+    , trace(&tally)
 {
     reset();
 }
@@ -143,10 +145,7 @@ void TEmuModel::reset()
     fixedChallenge.clear();
     challengeRds = -1;
     random = 0x2545F491u;
-    traceQueue.clear();
-    traceTraffic = false;
-    trafficCount = 0;
-    trafficSource = 0;
+    trace.reset();
     log.clear();
     counts.clear();
     fillFactory();
@@ -156,10 +155,11 @@ void TEmuModel::reset()
 void TEmuModel::powerOn()
 {
     spiFlash.powerOn();
+    stats.powerOn();
     bootLoader.stop();
     mcuUnlocked = false;
     mcuInReset = false;
-    trcMask = 0;
+    trace.powerOn();
     monMask = 0;
     for (int i = 0; i < 4; ++i) {
         genFrequency[i] = 0;
@@ -199,6 +199,13 @@ void TEmuModel::fillFactory()
     const QByteArray text = QStringLiteral("Эмулятор контроллера R-740").toUtf8();
     std::memset(p + textAt, 0, 512);
     std::memcpy(p + textAt, text.constData(), size_t(text.size()));
+    // The default login in the users section (image offset 7150), enciphered
+    // as the program writes it, so that the users page reads it back.
+    TUsersSection users;
+    users.added = true;
+    users.user = TSecurity::defaultUser();
+    users.password = TSecurity::defaultPassword();
+    users.store(reinterpret_cast<uchar *>(p + 7150 - 40));
     writeConfigBlock(config);
 
     QByteArray mcu(int(TEmuMcuFlash::Size), '\0');
@@ -354,20 +361,19 @@ bool TEmuModel::configurationValid() const
 void TEmuModel::pushTrace(int source, const QByteArray &frame)
 {
     QMutexLocker lock(&mutex);
-    traceQueue.append(qMakePair(source, frame));
+    trace.push(source, frame);
 }
 
-void TEmuModel::setTraceTraffic(bool on)
+void TEmuModel::setTraceTraffic(int perSecond, int length)
 {
     QMutexLocker lock(&mutex);
-    traceTraffic = on;
-    trafficClock.start();
+    trace.setTraffic(perSecond, length);
 }
 
 quint8 TEmuModel::traceMask() const
 {
     QMutexLocker lock(&mutex);
-    return trcMask;
+    return trace.mask();
 }
 
 quint8 TEmuModel::monitorMask() const
@@ -400,6 +406,7 @@ QByteArray TEmuModel::monitorSamples(int input, int samples)
     if (input < 0 || input >= 4 || samples <= 0)
         return out;
     QMutexLocker lock(&mutex);
+    tally.count(QStringLiteral("monitor.samples") + QString::number(input), samples);
     out.reserve(2 * samples);
     for (int i = 0; i < samples; ++i) {
         // The phase runs in 1/65536 of a turn; a frequency code f is
@@ -415,13 +422,14 @@ QByteArray TEmuModel::monitorSamples(int input, int samples)
     return out;
 }
 
-QByteArray TEmuModel::monitorBlock(int maxBytes)
+QByteArray TEmuModel::monitorBlock(int maxBytes, int input)
 {
-    if (maxBytes < 6)
+    if (maxBytes < 6 || input >= 4)
         return QByteArray();
-    int input = -1;
     {
         QMutexLocker lock(&mutex);
+        if (input >= 0 && !(monMask & (1 << input)))
+            return QByteArray();
         for (int i = 0; i < 4 && input < 0; ++i) {
             const int n = (nextMonitorInput + i) % 4;
             if (monMask & (1 << n))
@@ -450,6 +458,14 @@ void TEmuModel::clearLog()
 {
     QMutexLocker lock(&mutex);
     log.clear();
+}
+
+QList<TEmuRequest> TEmuModel::takeRequests()
+{
+    QMutexLocker lock(&mutex);
+    QList<TEmuRequest> taken;
+    taken.swap(log);
+    return taken;
 }
 
 int TEmuModel::count(quint16 id, quint8 op) const
@@ -524,7 +540,7 @@ QString TEmuModel::requestName(quint16 id, quint8 op)
     case 0x1100:
         return QStringLiteral("keep-alive");
     default:
-        return QString();
+        return TEmuStats::requestName(id, op);
     }
 }
 
@@ -661,16 +677,11 @@ QByteArray TEmuModel::execute(quint16 id, quint8 op, quint8 ch, const QByteArray
         return mcu(op, data);
     case 0x0900:
     case 0x0901:
-        if (data.isEmpty()) {
+        if (!trace.setMask(op, ch, data))
             tally.violation("trace.malformed", "a trace mask request without its byte");
-        } else if (op == 0) {
-            trcMask = quint8(data.at(0));
-        } else if (ch < 8) {
-            trcMask = data.at(0) ? quint8(trcMask | 1 << ch) : quint8(trcMask & ~(1 << ch));
-        }
         return out;
     case 0x0902:
-        return tracePoll(limit);
+        return trace.poll(limit);
     case 0x0A00:
         if (data.isEmpty() || ch >= 4) {
             tally.violation("monitor.malformed",
@@ -740,6 +751,8 @@ QByteArray TEmuModel::execute(quint16 id, quint8 op, quint8 ch, const QByteArray
             break;
         }
     }
+    if (!replies.contains(k) && stats.answer(id, op, ch, data, &out))
+        return out;
     return replies.value(k);
 }
 
@@ -843,32 +856,6 @@ QByteArray TEmuModel::mcu(quint8 op, const QByteArray &data)
     if (hit(TEmuFault::CorruptRead, 5, 6, &at) && at < out.size())
         out[at] = char(~out.at(at));
     return out;
-}
-
-QByteArray TEmuModel::tracePoll(int limit)
-{
-    tally.count("trace.poll");
-    while (!traceQueue.isEmpty()) {
-        const QPair<int, QByteArray> frame = traceQueue.takeFirst();
-        // Traffic of a source that is off was never captured.
-        if (frame.first >= 0 && frame.first < 8 && (trcMask & (1 << frame.first)))
-            return (char(frame.first) + frame.second).left(limit);
-    }
-    if (!traceTraffic || (trcMask & 0x0F) == 0 || trafficClock.elapsed() < 100)
-        return QByteArray();
-    trafficClock.restart();
-    while (!(trcMask & (1 << trafficSource)))
-        trafficSource = (trafficSource + 1) % 4;
-    QByteArray record(1, char(trafficSource));
-    if (trafficSource >= 2) {
-        // An Ethernet frame header, then a counter.
-        record.append(QByteArray::fromHex("ffffffffffff0050c2b602cc0800"));
-    }
-    for (int i = 0; i < 18; ++i)
-        record.append(char((trafficCount + quint32(i)) & 0xFF));
-    ++trafficCount;
-    trafficSource = (trafficSource + 1) % 4;
-    return record.left(limit);
 }
 
 QByteArray TEmuModel::login(const QByteArray &data, TEmuSession *session, int *replyRds)

@@ -4,7 +4,9 @@
 #include "temubootloader.h"
 #include "temumcuflash.h"
 #include "temuspiflash.h"
+#include "temustats.h"
 #include "temutally.h"
+#include "temutrace.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -77,8 +79,9 @@ struct TEmuSession
 };
 
 // The R-740 as its link sees it: packet in, reply out. Deterministic: the same
-// requests from the same state give the same replies. Every public operation
-// is locked, so a front may call in from its thread while a test flips switches.
+// requests from the same state give the same replies, but for the statistics
+// uptimes, which follow the clock. Every public operation is locked, so a
+// front may call in from its thread while a test flips switches.
 class TEmuModel
 {
 public:
@@ -144,22 +147,28 @@ public:
     // --- trace and monitor
     // A frame captured on trace source 0-3; polls return it while its bit is set.
     void pushTrace(int source, const QByteArray &frame);
-    // Made-up traffic, at most one frame per 100 ms, when nothing is queued.
-    void setTraceTraffic(bool on);
+    // Made-up traffic when nothing is queued: perSecond records a second (0
+    // none, TEmuTrace::Unlimited one per poll) of the sources that are on, in
+    // turn; length: TEmuTrace::Varied, TEmuTrace::FullSize or a byte count.
+    void setTraceTraffic(int perSecond, int length = TEmuTrace::Varied);
     quint8 traceMask() const;
     quint8 monitorMask() const;
     quint16 generatorFrequency(int input) const;
     quint16 generatorLevel(int input) const;
     // The next USB monitor block (word: input, two unused bytes, big-endian
-    // samples) of the inputs that are on, in turn; empty when none is on.
-    QByteArray monitorBlock(int maxBytes);
-    // count big-endian samples of one input (the test tone, or silence).
+    // samples) of the inputs that are on, in turn, or of the one input asked
+    // for; empty when none (or that one) is on.
+    QByteArray monitorBlock(int maxBytes, int input = -1);
+    // count big-endian samples of one input (the test tone, or silence),
+    // counted as "monitor.samples<input>".
     QByteArray monitorSamples(int input, int count);
     bool bootLoaderActive() const;
 
     // --- what it was sent
     QList<TEmuRequest> requests() const; // the last 100000
     void clearLog();
+    // The log, emptied in the same step (nothing logged meanwhile is lost).
+    QList<TEmuRequest> takeRequests();
     int count(quint16 id, quint8 op) const;
     int counter(const QString &name) const; // "spi.erase", "mcu.write", "reset", ...
     QStringList violations() const; // "spi.noWren: ...", empty when none
@@ -182,7 +191,6 @@ private:
     QByteArray spi(const QByteArray &data, quint16 rds, int limit);
     QByteArray lines(const QByteArray &data);
     QByteArray mcu(quint8 op, const QByteArray &data);
-    QByteArray tracePoll(int limit);
     QByteArray login(const QByteArray &data, TEmuSession *session, int *replyRds);
     QByteArray answer(const QByteArray &data, TEmuSession *session);
     QByteArray rtpParameters(const QByteArray &data, TEmuSession *session);
@@ -196,6 +204,7 @@ private:
     TEmuSpiFlash spiFlash;
     TEmuMcuFlash mcuFlash;
     TEmuBootLoader bootLoader;
+    TEmuStats stats;
 
     quint16 deviceType;
     quint8 dspVersion[2]; // minor << 4 | build, major
@@ -213,17 +222,12 @@ private:
 
     bool mcuUnlocked;
     bool mcuInReset;
-    quint8 trcMask;
     quint8 monMask;
     quint16 genFrequency[4];
     quint16 genLevel[4];
     quint32 genPhase[4];
     int nextMonitorInput;
-    QList<QPair<int, QByteArray>> traceQueue;
-    bool traceTraffic;
-    QElapsedTimer trafficClock;
-    quint32 trafficCount;
-    int trafficSource;
+    TEmuTrace trace;
 
     QList<TEmuRequest> log;
     QHash<quint32, int> counts;

@@ -13,8 +13,8 @@ namespace {
 enum : int {
     FrameLimit = 520,
     ReportInterval = 200, // ms; the program marks the channel connected on the first
-    MediaInterval = 20, // ms of samples per RTP packet
-    MediaSamples = 160,
+    MediaInterval = 10, // ms between looks at the samples due
+    MediaSamples = 160, // per RTP packet: 20 ms at 8 kHz
     ProgramReportSize = 52,
     RtcpSr = 200,
     RtcpRr = 201,
@@ -340,25 +340,35 @@ void TEmuNetWorker::sendReports()
 
 void TEmuNetWorker::sendSamples()
 {
-    const quint8 mask = model.monitorMask();
-    for (Session *s : sessions) {
-        if (!s->state.rtp || s->closed)
-            continue;
-        for (int input = 0; input < 4; ++input) {
-            if (!(mask & (1 << input)))
+    // One packet per input for every 160 samples due, in rounds over the inputs.
+    const qint64 now = clock.elapsed();
+    monitorPace.follow(model.monitorMask(), now);
+    for (;;) {
+        bool sent = false;
+        for (int input = 0; input < TEmuMonitorPace::Inputs; ++input) {
+            if (monitorPace.due(input, now) < MediaSamples)
                 continue;
-            const QByteArray payload = char(input) + model.monitorSamples(input, MediaSamples);
-            QByteArray p;
-            p.append(char(0x80));
-            p.append(char(s->state.peerType & 0x7F));
-            putBe16(p, s->sequence++);
-            putBe32(p, s->timestamp);
-            putBe32(p, s->state.peerSsrc);
-            putBe16(p, xmodem(payload));
-            udp->writeDatagram(p + payload, s->peer, s->state.peerPort);
-            stats->rtpPackets += 1;
+            monitorPace.take(input, MediaSamples);
+            sent = true;
+            for (Session *s : sessions) {
+                if (!s->state.rtp || s->closed)
+                    continue;
+                const QByteArray payload = char(input) + model.monitorSamples(input, MediaSamples);
+                QByteArray p;
+                p.append(char(0x80));
+                p.append(char(s->state.peerType & 0x7F));
+                putBe16(p, s->sequence++);
+                putBe32(p, s->timestamp);
+                putBe32(p, s->state.peerSsrc);
+                putBe16(p, xmodem(payload));
+                udp->writeDatagram(p + payload, s->peer, s->state.peerPort);
+                stats->rtpPackets += 1;
+            }
         }
-        s->timestamp += MediaSamples;
+        if (!sent)
+            return;
+        for (Session *s : sessions)
+            s->timestamp += MediaSamples;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "temuflood.h"
 #include "temumodel.h"
+#include "temumonitorpace.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -103,6 +104,7 @@ private:
     QList<Session *> sessions;
     quint32 sessionCount = 0;
     QElapsedTimer clock;
+    TEmuMonitorPace monitorPace;
 };
 
 #endif // TEMUNETWORKER_H

@@ -3,6 +3,7 @@
 
 #include "emuusb.h"
 #include "temumodel.h"
+#include "temumonitorpace.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -74,6 +75,7 @@ public:
     QMutex mutex;
     QWaitCondition changed;
     TEmuModel model;
+    TEmuMonitorPace monitorPace; // endpoint 0x82 at 8000 samples a second per input
     QList<std::shared_ptr<TEmuUsbDevice>> devices; // plugged in, in the order of plugging
     int nextNumber = 1;
     QStringList calls;

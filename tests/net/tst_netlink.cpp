@@ -1,4 +1,5 @@
 #include "link/tpkt.h"
+#include "link/tthreaddevremote.h"
 #include "linkfixture.h"
 #include "loopback.h"
 #include "stsfixture.h"
@@ -225,28 +226,58 @@ void TstNetLink::droppedSessionReconnects()
 void TstNetLink::linkTriesAgainWhileTheControllerIsAway()
 {
     const QString lost = QStringLiteral("Отключено соединение с контроллером R-740");
+    const QString connecting = QStringLiteral("TCP->Устанавливается соединение");
+    const QString error = QStringLiteral("TCP->Ошибка: ");
+    const QString closed = QStringLiteral("TCP->Закрыто соединение c контроллером ");
+    const QString opened = QStringLiteral("TCP->Открыто соединение c контроллером ");
     // The program starts while the controller is off: the first attempt is
-    // refused, and the link keeps asking until the controller is there.
+    // refused, and the link keeps asking every 5 s until the controller is
+    // there. The log shows that first attempt, then nothing until it connects.
     const quint16 port = net->port();
     net->stop();
     const TLinkConfig c = loopbackConfig(port);
     fx->link.setConfig(&c);
-    QVERIFY(fx->waitLog(QStringLiteral("TCP->Ошибка"), 1500));
-    QTest::qWait(1500);
+    QVERIFY(fx->waitLog(error, 1500));
+    const QStringList firstAttempt = fx->log;
+    QTest::qWait(NetReconnectMs + 700); // one more refused attempt
+    QCOMPARE(fx->log, firstAttempt);
+    QCOMPARE(fx->countLog(connecting), 1);
+    QCOMPARE(fx->countLog(error), 1);
     QVERIFY(net->start(port));
     QVERIFY(fx->waitConnected(true, 9000));
     QCOMPARE(fx->countLog(lost), 0);
+    QCOMPARE(fx->countLog(connecting), 1);
+    QCOMPARE(fx->countLog(opened), 1);
 
     // A controller away for longer than the keep-alive budget lasts: one
-    // disconnection, then connected again once it is back.
+    // disconnection, then connected again once it is back. The log has the
+    // loss with the session's own addresses and the first refused attempt.
     net->stop();
     QVERIFY(fx->waitConnected(false));
     QTest::qWait(10000);
     QCOMPARE(fx->countLog(lost), 1);
+    QCOMPARE(fx->countLog(closed), 1);
+    QVERIFY(fx->hasLog(closed + QStringLiteral("127.0.0.1[")));
+    QVERIFY(fx->hasLog(QStringLiteral("] <=> 127.0.0.1[%1]").arg(port)));
+    QCOMPARE(fx->countLog(connecting), 2);
+    QCOMPARE(fx->countLog(error), 3); // the loss and one refusal per outage
     QVERIFY(net->start(port));
     QVERIFY(fx->waitConnected(true, 9000));
     QCOMPARE(fx->countLog(lost), 1);
     QCOMPARE(model.count(16, 0), 2);
+    QCOMPARE(fx->countLog(connecting), 2);
+    QCOMPARE(fx->countLog(opened), 2);
+
+    // Off once more, and the link switched to another kind right after the
+    // loss (its next attempt may be under way): no session closes twice.
+    net->stop();
+    QVERIFY(fx->waitConnected(false));
+    TLinkConfig none = c;
+    none.kind = LinkNone;
+    fx->link.setConfig(&none);
+    QCoreApplication::processEvents();
+    QCOMPARE(fx->countLog(closed), 2);
+    QCOMPARE(fx->countLog(QStringLiteral("0.0.0.0[0]")), 0);
 }
 
 void TstNetLink::requestLongerThanAFrameIsRefused()

@@ -44,7 +44,7 @@ private slots:
     void receiveQueueBound();
     void transmitFramesAndBounds();
     void lateReplyWaitsForNextReceive();
-    void refusedConnectionGoesIdle();
+    void outageIsLoggedOnce();
     void runTwiceChangesNothing();
 
 private:
@@ -245,34 +245,75 @@ void TstNetTcp::lateReplyWaitsForNextReceive()
              QByteArray("late"));
 }
 
-void TstNetTcp::refusedConnectionGoesIdle()
+// While the controller stays away the log learns of its first refused
+// attempt, then of nothing until a session opens; a session's loss shows the
+// addresses it had, and an attempt that never opened closes no session.
+void TstNetTcp::outageIsLoggedOnce()
 {
     const quint16 closedPort = server->serverPort();
     server->close();
     start(closedPort);
     QTRY_COMPARE_WITH_TIMEOUT(connects.count, 1, 5000);
     QStringList messages;
-    QTRY_COMPARE((messages += drainMessages()).size(), 4);
+    QTRY_COMPARE((messages += drainMessages()).size(), 2);
     QCOMPARE(messages[0],
              QStringLiteral("TCP->Устанавливается соединение с контроллером 127.0.0.1[%1]")
                  .arg(closedPort));
-    QVERIFY2(messages[1].startsWith(QStringLiteral("TCP->Ошибка: ")), qPrintable(messages[1]));
-    QVERIFY2(messages[2].startsWith(QStringLiteral("TCP->Закрыто соединение c контроллером ")),
-             qPrintable(messages[2]));
-    QCOMPARE(messages[3], messages[1]);
+    const QString refused = messages[1];
+    QVERIFY2(refused.startsWith(QStringLiteral("TCP->Ошибка: ")), qPrintable(refused));
     QVERIFY(!tcp->isConnected());
 
-    // Idle: a new request starts a new attempt, which now succeeds.
+    // Idle after each refusal: every request is a new attempt, and says nothing.
+    for (int attempt = 2; attempt <= 3; ++attempt) {
+        emit tcp->sgRun(true);
+        QTRY_COMPARE_WITH_TIMEOUT(connects.count, attempt, 5000);
+    }
+    // Stopped in the middle of an attempt (the link switching to another kind).
+    {
+        Stall stall(tcp);
+        QVERIFY(stall.ok);
+        emit tcp->sgRun(true);
+        emit tcp->sgRun(false);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(connects.count, 4, 5000);
+    QTest::qWait(100);
+    QCOMPARE(drainMessages(), QStringList());
+
+    // The controller is back: the session opens.
     QVERIFY(server->listen(QHostAddress::LocalHost, closedPort));
     emit tcp->sgRun(true);
-    QVERIFY(accept());
+    QTcpSocket *peer = accept();
+    QVERIFY(peer);
+    QTRY_COMPARE_WITH_TIMEOUT(connects.count, 5, 5000);
+    messages.clear();
+    QTRY_COMPARE((messages += drainMessages()).size(), 1);
+    const QString openedHead = QStringLiteral("TCP->Открыто соединение c контроллером ");
+    QVERIFY2(messages[0].startsWith(openedHead + QStringLiteral("127.0.0.1[")),
+             qPrintable(messages[0]));
+    const QString ends = messages[0].mid(openedHead.size()); // local[port] <=> peer[port]
+    QVERIFY(ends.endsWith(QStringLiteral("] <=> 127.0.0.1[%1]").arg(closedPort)));
+    QCOMPARE(tcp->peerAddress(), QStringLiteral("127.0.0.1"));
+
+    // And goes away again: the loss, then the first refused attempt once more.
+    server->close();
+    peer->abort();
+    QTRY_COMPARE_WITH_TIMEOUT(connects.count, 6, 5000);
+    QVERIFY(!tcp->isConnected());
     messages.clear();
     QTRY_COMPARE((messages += drainMessages()).size(), 2);
-    QVERIFY2(messages.last().startsWith(
-                 QStringLiteral("TCP->Открыто соединение c контроллером 127.0.0.1[")),
-             qPrintable(messages.last()));
-    QVERIFY(messages.last().endsWith(QStringLiteral("] <=> 127.0.0.1[%1]").arg(closedPort)));
-    QCOMPARE(tcp->peerAddress(), QStringLiteral("127.0.0.1"));
+    QVERIFY2(messages[0].startsWith(QStringLiteral("TCP->Ошибка: ")), qPrintable(messages[0]));
+    QCOMPARE(messages[1], QStringLiteral("TCP->Закрыто соединение c контроллером ") + ends);
+    for (int attempt = 7; attempt <= 8; ++attempt) {
+        emit tcp->sgRun(true);
+        QTRY_COMPARE_WITH_TIMEOUT(connects.count, attempt, 5000);
+    }
+    QTest::qWait(100);
+    messages = drainMessages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages, QStringList({QStringLiteral("TCP->Устанавливается соединение с "
+                                                   "контроллером 127.0.0.1[%1]")
+                                        .arg(closedPort),
+                                    refused}));
 }
 
 void TstNetTcp::runTwiceChangesNothing()
@@ -290,7 +331,10 @@ void TstNetTcp::runTwiceChangesNothing()
     QTRY_COMPARE(connects.count, 2);
     const QStringList closed = drainMessages();
     QCOMPARE(closed.size(), 1); // one close message, not one per socket signal
-    QVERIFY(closed[0].startsWith(QStringLiteral("TCP->Закрыто соединение c контроллером ")));
+    QVERIFY(closed[0].startsWith(QStringLiteral("TCP->Закрыто соединение c контроллером 127.0.0.1[")));
+    // The session's own ends, not those of the socket it has already reset.
+    QVERIFY2(closed[0].endsWith(QStringLiteral("] <=> 127.0.0.1[%1]").arg(server->serverPort())),
+             qPrintable(closed[0]));
     emit tcp->sgRun(false); // idle: nothing
     QTest::qWait(50);
     QVERIFY(drainMessages().isEmpty());

@@ -1,6 +1,8 @@
 #ifndef GUARDED_H
 #define GUARDED_H
 
+#include "layout/tsection.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -22,6 +24,7 @@ public:
 
     uchar *data() { return reinterpret_cast<uchar *>(bytes.data()) + GuardSize; }
     uchar &operator[](int i) { return data()[i]; }
+    TSection view() { return TSection(data(), size()); }
     int size() const { return bytes.size() - 2 * GuardSize; }
 
     // The section alone, as a copy of its own (the windows write through raw

@@ -4,8 +4,8 @@
 #include "pages/network/wdevnetdhcp.h"
 #include "pages/network/wdevnetmux.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
-#include "shell/tpagekind.h"
+#include "kit/tconfigimage.h"
+#include "kit/tpagekind.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -29,11 +29,11 @@ std::unique_ptr<TConfigImage> sampleImage()
 {
     auto image = std::make_unique<TConfigImage>();
     uchar *bytes = image->data();
-    qToLittleEndian<quint16>(300, bytes + TConfigImage::OffNet);
-    std::memcpy(bytes + TConfigImage::OffNetName, "gw-1", 4);
-    qToLittleEndian<quint16>(31007, bytes + TConfigImage::OffSerial);
-    std::memset(bytes + TConfigImage::OffMux, 2, 8);
-    bytes[TConfigImage::OffMux + 5] = 1;
+    qToLittleEndian<quint16>(300, bytes + ImageLayout::Net.offset);
+    std::memcpy(bytes + ImageLayout::NetName.offset, "gw-1", 4);
+    qToLittleEndian<quint16>(31007, bytes + ImageLayout::Serial.offset);
+    std::memset(bytes + ImageLayout::Mux.offset, 2, 8);
+    bytes[ImageLayout::Mux.offset + 5] = 1;
     return image;
 }
 
@@ -103,7 +103,7 @@ void TstNetPages::pageTableOpensEachKind()
         QCOMPARE(hold->value(), 300);
         hold->setValue(7);
         clickButton(page, "Сохранить");
-        QCOMPARE(bytesAt(w, TConfigImage::OffNet, 2), QByteArray("\x07\x00", 2));
+        QCOMPARE(bytesAt(w, ImageLayout::Net.offset, 2), QByteArray("\x07\x00", 2));
         break;
     }
     case PageNetName: {
@@ -114,7 +114,7 @@ void TstNetPages::pageTableOpensEachKind()
         clickButton(page, "Сброс");
         clickButton(page, "Сохранить");
         QCOMPARE(TConfigImage::netName(w->configData()), QStringLiteral("R740-31007"));
-        QCOMPARE(bytesAt(w, TConfigImage::OffNet, 2), QByteArray("\x2C\x01", 2));
+        QCOMPARE(bytesAt(w, ImageLayout::Net.offset, 2), QByteArray("\x2C\x01", 2));
         break;
     }
     case PageNetMux: {
@@ -127,7 +127,7 @@ void TstNetPages::pageTableOpensEachKind()
         QCOMPARE(checked, 1);
         clickButton(page, "Сброс");
         clickButton(page, "Сохранить");
-        QCOMPARE(bytesAt(w, TConfigImage::OffMux, 8),
+        QCOMPARE(bytesAt(w, ImageLayout::Mux.offset, 8),
                  QByteArray("\x00\x02\x02\x02\x02\x02\x02\x02", 8));
         break;
     }
@@ -141,17 +141,17 @@ void TstNetPages::newConfigurationHoldsTheDefaults()
 {
     QByteArray image(TConfigImage::Size, '\0');
     uchar *bytes = reinterpret_cast<uchar *>(image.data());
-    qToLittleEndian<quint16>(31007, bytes + TConfigImage::OffSerial);
+    qToLittleEndian<quint16>(31007, bytes + ImageLayout::Serial.offset);
     const QList<int> built = w->fillDefaultConfig(bytes);
     for (int kind : {PageNetArp, PageNetName, PageNetMux})
         QVERIFY(built.contains(makePageId(kind)));
 
     // The serial number as it stands once the pages before have run.
-    const quint16 serial = qFromLittleEndian<quint16>(bytes + TConfigImage::OffSerial);
+    const quint16 serial = qFromLittleEndian<quint16>(bytes + ImageLayout::Serial.offset);
     QCOMPARE(TConfigImage::netName(bytes), WDevNetDhcp::defaultName(serial));
-    QCOMPARE(image.mid(TConfigImage::OffNet, 2), QByteArray("\x78\x00", 2));
-    QCOMPARE(image.at(TConfigImage::OffNet + WDevNetDhcp::OffDnsMode), '\x01');
-    QCOMPARE(image.mid(TConfigImage::OffMux, 8), QByteArray("\x00\x02\x02\x02\x02\x02\x02\x02", 8));
+    QCOMPARE(image.mid(ImageLayout::Net.offset, 2), QByteArray("\x78\x00", 2));
+    QCOMPARE(image.at(ImageLayout::Net.offset + WDevNetDhcp::OffDnsMode), '\x01');
+    QCOMPARE(image.mid(ImageLayout::Mux.offset, 8), QByteArray("\x00\x02\x02\x02\x02\x02\x02\x02", 8));
 }
 
 QTEST_MAIN(TstNetPages)

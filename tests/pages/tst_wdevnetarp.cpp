@@ -31,7 +31,7 @@ QByteArray withHold(QByteArray s, quint16 seconds)
 struct Page
 {
     Page(Guarded &net, int level)
-        : win(new WDevNetArp(nullptr, makePageId(10), net.data(), level))
+        : win(new WDevNetArp(nullptr, makePageId(10), net.view(), level))
         , hold(controlFor<QSpinBox>(win.get(),
                                     QString::fromUtf8("Время хранения адреса, 1..65535 сек.:")))
     {

@@ -2,7 +2,7 @@
 #include "tests/shell/formrow.h"
 
 #include "pages/network/wdevnetdhcp.h"
-#include "shell/tipaddredit.h"
+#include "kit/tipaddredit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -76,7 +76,7 @@ const char *const TimeoutLabel = "Врямя ожидания ответа се�
 struct Page
 {
     Page(Guarded &net, int level, quint16 serial = 12)
-        : win(new DhcpWin(nullptr, makePageId(11), net.data(), serial, level))
+        : win(new DhcpWin(nullptr, makePageId(11), net.view(), serial, level))
         , name(controlFor<QLineEdit>(win.get(), utf8(NameLabel)))
         , mode(controlFor<QComboBox>(win.get(), utf8(ModeLabel)))
         , dns(controlFor<TIpAddrEdit>(win.get(), utf8(ServerLabel)))

@@ -46,7 +46,7 @@ QString checkedCodes(const QList<QCheckBox *> &rad1, const QList<QCheckBox *> &r
 struct Page
 {
     Page(Guarded &table, int level)
-        : win(new WDevNetMux(nullptr, makePageId(13), table.data(), level))
+        : win(new WDevNetMux(nullptr, makePageId(13), table.view(), level))
         , rad1(rowBoxes(win.get(), QString::fromUtf8("Радио 1")))
         , rad2(rowBoxes(win.get(), QString::fromUtf8("Радио 2")))
     {

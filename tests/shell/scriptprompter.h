@@ -2,7 +2,7 @@
 #define SCRIPTPROMPTER_H
 
 #include "shell/px920.h"
-#include "shell/tprompter.h"
+#include "kit/tprompter.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -2,7 +2,7 @@
 #define TESTPAGE_H
 
 #include "shell/px920.h"
-#include "shell/wwinsub.h"
+#include "kit/wwinsub.h"
 
 #include <functional>
 

@@ -6,9 +6,9 @@
 #include "link/tcrc32.h"
 #include "link/tsecurity.h"
 #include "shell/clogedit.h"
-#include "shell/tconfigimage.h"
-#include "shell/tpagekind.h"
-#include "shell/wwinsub.h"
+#include "kit/tconfigimage.h"
+#include "kit/tpagekind.h"
+#include "kit/wwinsub.h"
 
 #include <QAction>
 #include <QDir>

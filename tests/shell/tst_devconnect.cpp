@@ -5,7 +5,7 @@
 #include "link/tlinkconfig.h"
 #include "shell/cdevtree.h"
 #include "shell/tusbmonitor.h"
-#include "shell/wwinsub.h"
+#include "kit/wwinsub.h"
 
 #include <QAction>
 #include <QPointer>

@@ -4,16 +4,18 @@
 #include "shell/cdevtree.h"
 #include "shell/clogedit.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
-#include "shell/wwinsub.h"
+#include "kit/tconfigimage.h"
+#include "kit/wwinsub.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QPointer>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -147,7 +149,7 @@ QStringList treeOutline(const PX920 *w)
 std::unique_ptr<TConfigImage> imageNamed(const QByteArray &name)
 {
     auto image = std::make_unique<TConfigImage>();
-    std::memcpy(image->section(TConfigImage::OffNetName), name.constData(),
+    std::memcpy(image->section(ImageLayout::NetName).data(), name.constData(),
                 qMin(name.size(), 80));
     return image;
 }
@@ -159,6 +161,39 @@ QAction *findAction(PX920 *w, const char *text)
             return a;
     }
     return nullptr;
+}
+
+// The first item whose text the tree cuts ("text: needs n, has m"); empty
+// when every item has the room Qt's own delegate asks for.
+QString firstCut(const QTreeView *tree)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.font = tree->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    const int icon = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    option.decorationSize = tree->iconSize().isValid() ? tree->iconSize() : QSize(icon, icon);
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QAbstractItemModel *model = tree->model();
+    const int room = tree->viewport()->width();
+    std::function<QString(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            const QRect shown = tree->visualRect(index);
+            const int needs = tree->itemDelegate()->sizeHint(option, index).width();
+            if (shown.width() < needs || shown.right() >= room)
+                return QStringLiteral("%1: needs %2, has %3")
+                    .arg(index.data().toString())
+                    .arg(needs)
+                    .arg(qMin(shown.width(), room - shown.left()));
+            const QString below = walk(index);
+            if (!below.isEmpty())
+                return below;
+        }
+        return QString();
+    };
+    return walk(QModelIndex());
 }
 
 void connectUsb(PX920 *w)
@@ -188,6 +223,7 @@ private slots:
     void netNameStopsAtItsField();
     void radioDevType_data();
     void radioDevType();
+    void noItemIsCut();
 
 private:
     QPointer<PX920> w;
@@ -368,8 +404,8 @@ void TstDevTree::radioDevType()
     QFETCH(int, port);
     QFETCH(int, word);
     auto image = std::make_unique<TConfigImage>();
-    uchar *radio0 = image->section(176);
-    uchar *radio1 = image->section(176 + 1596);
+    uchar *radio0 = (image->data() + 176);
+    uchar *radio1 = (image->data() + 176 + 1596);
     radio0[0] = 0x05; // interface type
     radio0[1] = 0x04; // radio model
     radio1[0] = 0x02;
@@ -377,6 +413,33 @@ void TstDevTree::radioDevType()
     QCOMPARE(int(TConfigImage::radioDevType(image->data(), port)), word);
     w->installConfig(std::move(image));
     QCOMPARE(int(w->radioDevType(port)), word);
+}
+
+// The panel is as wide as its widest item needs in the desktop's font, at
+// every level, connected (the longest task items) and with a configuration;
+// it follows a rebuild and a change of the font after it was first shown.
+void TstDevTree::noItemIsCut()
+{
+    const QFont desktop = QApplication::font();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    EmuUsb::reset();
+    EmuUsb::plugController();
+    connectUsb(w);
+    QTRY_VERIFY_WITH_TIMEOUT(findAction(w, "&Прочитать")->isEnabled(), 8000);
+    w->installConfig(imageNamed("R740-0042"));
+    CDevTree *tree = w->devTree();
+    for (int points : {9, 12}) {
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+        QCOMPARE(QFontInfo(tree->font()).family(), QStringLiteral("DejaVu Sans"));
+        for (int level : {1, 4, 12}) {
+            w->setServiceLevel(level);
+            tree->expandAll();
+            const QByteArray where = QStringLiteral("%1 pt, level %2: ").arg(points).arg(level).toUtf8();
+            QTRY_VERIFY2(firstCut(tree).isEmpty(), (where + firstCut(tree).toUtf8()).constData());
+        }
+    }
+    QApplication::setFont(desktop);
 }
 
 QTEST_MAIN(TstDevTree)

@@ -6,8 +6,8 @@
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
 #include "shell/px920.h"
-#include "shell/tpagekind.h"
-#include "shell/wwinsub.h"
+#include "kit/tpagekind.h"
+#include "kit/wwinsub.h"
 #include "temumodel.h"
 
 #include <QAction>

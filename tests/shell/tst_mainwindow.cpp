@@ -1,5 +1,5 @@
 #include "link/tdevlink.h"
-#include "link/tviewlines.h"
+#include "kit/tboundedtext.h"
 #include "shell/cdevtree.h"
 #include "shell/clogedit.h"
 #include "shell/px920.h"

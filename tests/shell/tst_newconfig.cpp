@@ -6,9 +6,9 @@
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
 #include "shell/clogedit.h"
-#include "shell/tconfigimage.h"
-#include "shell/tpagekind.h"
-#include "shell/wwinsub.h"
+#include "kit/tconfigimage.h"
+#include "kit/tpagekind.h"
+#include "kit/wwinsub.h"
 #include "temumodel.h"
 
 #include <QPointer>
@@ -120,7 +120,7 @@ void TstNewConfig::cleanup()
 
 void TstNewConfig::pagesWriteOnlyTheirSections()
 {
-    QCOMPARE(PX920::defaultPageOrder(), expectedOrder());
+    QCOMPARE(w->defaultPageOrder(), expectedOrder());
     const QMap<int, QList<Span>> sections = pageSections();
 
     // The bytes each page changed, seen right after it ran. Two markers, so a

@@ -4,8 +4,8 @@
 #include "link/tfifobytearray.h"
 #include "link/tstsrec.h"
 #include "shell/cdevtree.h"
-#include "shell/tconfigimage.h"
-#include "shell/wwinsub.h"
+#include "kit/tconfigimage.h"
+#include "kit/wwinsub.h"
 
 #include <QAction>
 #include <QMdiArea>

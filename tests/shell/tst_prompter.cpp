@@ -1,4 +1,4 @@
-#include "shell/tprompter.h"
+#include "kit/tprompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>

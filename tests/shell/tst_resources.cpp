@@ -31,7 +31,7 @@ QSet<QString> namesInSources()
     const QString root = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../..";
     const QRegularExpression name(QStringLiteral(":/images/[A-Za-z0-9_.-]+"));
     QSet<QString> names;
-    for (const char *folder : {"shell", "tasks", "pages", "monitor"}) {
+    for (const char *folder : {"shell", "kit", "tasks", "pages", "monitor"}) {
         QDirIterator it(root + '/' + folder, {"*.cpp", "*.h"}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {

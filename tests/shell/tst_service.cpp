@@ -3,7 +3,7 @@
 #include "link/tdevlink.h"
 #include "link/tsecurity.h"
 #include "shell/cdevtree.h"
-#include "shell/tpagekind.h"
+#include "kit/tpagekind.h"
 #include "shell/wservice.h"
 
 #include <QAction>

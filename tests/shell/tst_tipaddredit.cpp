@@ -1,4 +1,4 @@
-#include "shell/tipaddredit.h"
+#include "kit/tipaddredit.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 #include "link/tlinkconfig.h"
 #include "shell/clogedit.h"
 #include "shell/px920.h"
-#include "shell/tipaddredit.h"
+#include "kit/tipaddredit.h"
 #include "shell/wdevconnect.h"
 
 #include <QAction>

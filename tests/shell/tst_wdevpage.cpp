@@ -1,4 +1,4 @@
-#include "shell/wdevpage.h"
+#include "kit/wdevpage.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "formrow.h"
 
-#include "shell/wwinedit.h"
+#include "kit/wwinedit.h"
 
 #include <QLabel>
 #include <QSignalSpy>

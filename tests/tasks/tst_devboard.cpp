@@ -1,10 +1,12 @@
+#include "kit/tconfigimage.h"
+#include "kit/ttextfit.h"
 #include "link/tbytes.h"
-#include "shell/tconfigimage.h"
 #include "tasks/wdevboard.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -32,6 +34,8 @@ private slots:
     void descriptionIsCutToItsField();
     void cutKeepsTheCursor();
     void levelZeroWritesTheDefaults();
+    void keepsItsFrame_data();
+    void keepsItsFrame();
 
 private:
     WDevBoard *open(int level);
@@ -55,7 +59,7 @@ void TstDevBoard::init()
 {
     page.reset();
     image = TConfigImage();
-    uchar *id = image.section(TConfigImage::OffIdent);
+    uchar *id = image.section(ImageLayout::Ident).data();
     const uchar ident[32] = {0x01, 0x05, 0x42, 0x03, // R-740, DSP 3.4.2
                              0x11, 0x0A, 0x22, 0x0B, 0x33, 0x0C, 0x44, 0x0D, // die id words
                              0x1F, 0x00, 0,    0, // chip id
@@ -63,15 +67,15 @@ void TstDevBoard::init()
                              0xCC, 0xBB, 0xAA, 0x99, 0x42, 0x03, 0,    0}; // MCU 3.4.2
     std::memcpy(id, ident, sizeof ident);
     const uchar brd[12] = {0x00, 0x50, 0xC2, 0xB6, 0xAA, 0xBB, 7, 0, 0xE7, 0x07, 7, 9};
-    std::memcpy(image.section(TConfigImage::OffBoardId), brd, sizeof brd);
-    StringToField(u("Щит 7"), image.section(TConfigImage::OffBoardText), WDevBoard::TextSize);
+    std::memcpy(image.section(ImageLayout::BoardId).data(), brd, sizeof brd);
+    StringToField(u("Щит 7"), image.section(ImageLayout::BoardText).data(), WDevBoard::TextSize);
 }
 
 WDevBoard *TstDevBoard::open(int level)
 {
-    page.reset(new WDevBoard(nullptr, 33, image.section(TConfigImage::OffIdent),
-                             image.section(TConfigImage::OffBoardId),
-                             image.section(TConfigImage::OffBoardText), level));
+    page.reset(new WDevBoard(nullptr, 33, image.section(ImageLayout::Ident),
+                             image.section(ImageLayout::BoardId),
+                             image.section(ImageLayout::BoardText), level));
     return page.get();
 }
 
@@ -83,19 +87,19 @@ QString TstDevBoard::value(const char *name) const
 
 QByteArray TstDevBoard::record() const
 {
-    return QByteArray(reinterpret_cast<const char *>(image.data()) + TConfigImage::OffBoardId,
-                      TConfigImage::BoardIdSize);
+    return QByteArray(reinterpret_cast<const char *>(image.data()) + ImageLayout::BoardId.offset,
+                      ImageLayout::BoardId.size);
 }
 
 QByteArray TstDevBoard::textField() const
 {
-    return QByteArray(reinterpret_cast<const char *>(image.data()) + TConfigImage::OffBoardText,
+    return QByteArray(reinterpret_cast<const char *>(image.data()) + ImageLayout::BoardText.offset,
                       WDevBoard::TextSize);
 }
 
 void TstDevBoard::setSerial(quint16 serial)
 {
-    qToLittleEndian<quint16>(serial, image.section(TConfigImage::OffSerial));
+    qToLittleEndian<quint16>(serial, image.section(ImageLayout::Serial).data());
 }
 
 void TstDevBoard::showsTheBoard()
@@ -184,7 +188,7 @@ void TstDevBoard::otherLevelsStoreOnlyTheDescription()
 
 void TstDevBoard::anotherControllerShowsAndStoresNothing()
 {
-    image.section(TConfigImage::OffIdent)[1] = 0x06;
+    image.section(ImageLayout::Ident).data()[1] = 0x06;
     const QByteArray before(reinterpret_cast<const char *>(image.data()), TConfigImage::Size);
     open(12);
     QCOMPARE(value("model"), QStringLiteral("-"));
@@ -244,7 +248,7 @@ void TstDevBoard::levelZeroWritesTheDefaults()
 {
     image = TConfigImage();
     open(0);
-    const uchar *id = image.section(TConfigImage::OffIdent);
+    const uchar *id = image.section(ImageLayout::Ident).data();
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(id), 4), QByteArray("\x00\x05\x42\x03", 4));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(id) + 28, 2), QByteArray("\x42\x03", 2));
     const QDate today = QDate::currentDate();
@@ -253,6 +257,38 @@ void TstDevBoard::levelZeroWritesTheDefaults()
     expected.append(char(today.month())).append(char(today.day()));
     QCOMPARE(record(), expected);
     QCOMPARE(textField().at(0), '\0');
+}
+
+void TstDevBoard::keepsItsFrame_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("1") << 1;
+    QTest::newRow("12") << 12;
+}
+
+// 410 x 385 with the fonts of a Linux desktop, no text cut, and the
+// description as wide as the grid above it (it grew to about 495 pixels, with
+// the description narrower than the grid).
+void TstDevBoard::keepsItsFrame()
+{
+    QFETCH(int, level);
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    open(level);
+    area.addSubWindow(page.get());
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    QCOMPARE(page->size(), QSize(410, 385));
+    auto *editor = page->findChild<QPlainTextEdit *>();
+    QWidget *grid = page->findChild<QLabel *>(QStringLiteral("model"))->parentWidget();
+    QCOMPARE(editor->width(), grid->width());
+    QCOMPARE(editor->x(), grid->x());
+    for (QWidget *widget : page->findChildren<QWidget *>()) {
+        if (widget->isVisible())
+            QVERIFY2(TTextFit::lack(widget) == 0, qPrintable(widget->objectName()));
+    }
+    area.removeSubWindow(page.get());
 }
 
 QTEST_MAIN(TstDevBoard)

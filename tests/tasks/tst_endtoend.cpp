@@ -1,12 +1,14 @@
 #include "emuusb.h"
+#include "formrow.h"
+#include "link/tsecurity.h"
 #include "link/tcrc32.h"
 #include "link/tdevlink.h"
 #include "loopback.h"
 #include "scriptprompter.h"
 #include "shell/cdevtree.h"
 #include "shell/px920.h"
-#include "shell/tconfigimage.h"
-#include "shell/tpagekind.h"
+#include "kit/tconfigimage.h"
+#include "kit/tpagekind.h"
 #include "shell/tsettingsfile.h"
 #include "taskrig.h"
 #include "tasks/wdevboard.h"
@@ -14,8 +16,10 @@
 #include "temumodel.h"
 #include "temunet.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -125,6 +129,18 @@ void TstEndToEnd::configurationAndFirmware()
     QVERIFY(!w->devTree()->findItems(u("Информация"), Qt::MatchExactly).isEmpty());
     QVERIFY(ask->take().isEmpty()); // nothing was held: no question
 
+    // The controller's users section shows the default login.
+    const int users = makePageId(PageUser);
+    w->slWinOpen(users);
+    QWidget *usersPage = w->openPage(users);
+    QVERIFY(usersPage);
+    QVERIFY(controlFor<QCheckBox>(usersPage, u("Добавить пользователя"))->isChecked());
+    QCOMPARE(controlFor<QLineEdit>(usersPage, u("Имя"))->text(), TSecurity::defaultUser());
+    QCOMPARE(controlFor<QLineEdit>(usersPage, u("Установить пароль"))->text(),
+             TSecurity::defaultPassword());
+    clickButton(usersPage, "Закрыть");
+    QVERIFY(!w->openPage(users));
+
     // Saved as a configuration file.
     const QString saved = QDir::current().absoluteFilePath(QStringLiteral("board.kzq"));
     ask->names << saved;
@@ -159,7 +175,7 @@ void TstEndToEnd::configurationAndFirmware()
              QStringList(u("question Заменить текущую конфигурацию контроллера [&Да|&Нет]")));
     QCOMPARE(held(4, 32), changed.left(32));
     QCOMPARE(held(40, TConfigImage::Size - 40), changed.mid(36));
-    const int text = TConfigImage::OffBoardText;
+    const int text = ImageLayout::BoardText.offset;
     QCOMPARE(held(40, text - 40), fileBytes.mid(40, text - 40));
     QCOMPARE(held(text + WDevBoard::TextSize, TConfigImage::Size - text - WDevBoard::TextSize),
              fileBytes.mid(text + WDevBoard::TextSize));

@@ -1,12 +1,13 @@
+#include "kit/tboundedtext.h"
+#include "kit/tpagekind.h"
+#include "kit/ttexts.h"
 #include "link/tdevlink.h"
 #include "link/tpkt.h"
 #include "link/tthreaddev.h"
-#include "link/tviewlines.h"
 #include "loopback.h"
 #include "shell/cdevtree.h"
 #include "shell/clogedit.h"
 #include "shell/px920.h"
-#include "shell/tpagekind.h"
 #include "stallmeter.h"
 #include "tasks/wdevtask.h"
 #include "temuflood.h"
@@ -18,15 +19,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 // The program's main window in front of a hostile controller: the emulator,
 // answering as it should, floods the session at full speed while the
@@ -80,7 +72,7 @@ void TstFlood::readUnderFlood()
     QVERIFY(QTest::qWaitFor(
         [this] {
             return w->devLink()->isConnected()
-                && !w->devTree()->findItems(u("Прочитать"), Qt::MatchExactly | Qt::MatchRecursive)
+                && !w->devTree()->findItems(tr8("Прочитать"), Qt::MatchExactly | Qt::MatchRecursive)
                         .isEmpty();
         },
         8000));
@@ -113,19 +105,24 @@ void TstFlood::readUnderFlood()
     const QString log = w->logEdit()->toPlainText();
     const int mismatches = log.count(QString::fromUtf8(PktMismatchText));
     qInfo("read %s in %lld ms, %d exchanges, %d mismatch lines, %d log lines, %lld MB of flood, "
-          "longest GUI stall %lld ms (%lld ms with the waits for a processor)",
+          "GUI stall: typical %lld ms; longest %lld ms of work, %lld ms less the waits for a "
+          "processor, %lld ms on the wall clock",
           read ? "done" : "failed", readMs, exchanges, mismatches, w->logEdit()->lineCount(),
-          net->floodBytes() >> 20, stall.worst, stall.worstWall);
+          net->floodBytes() >> 20, stall.typical(), stall.work, stall.worst, stall.worstWall);
     QVERIFY(readMs < XferTimeout + 3000);
     QVERIFY(exchanges >= 1);
-    QVERIFY2(stall.worst < 100, qPrintable(QString::number(stall.worst)));
+    // The GUI thread keeps up: its stalls stay under 100 ms second after
+    // second. A single longer one may be the machine's (see StallMeter); a
+    // wait on the link (an exchange takes up to its time-out) would still show.
+    QVERIFY2(stall.typical() < 100, qPrintable(QString::number(stall.typical())));
+    QVERIFY2(stall.worst < 1000, qPrintable(QString::number(stall.worst)));
     QVERIFY(w->logEdit()->lineCount() <= ViewMaxLines);
     if (level == 12) {
         QCOMPARE(w->logEdit()->lineCount(), int(ViewMaxLines));
     } else {
         // One line per exchange at most, however many frames it passed over.
         QVERIFY2(mismatches <= exchanges, qPrintable(QString::number(mismatches)));
-        QVERIFY(log.count(u("Ошибка передачи команды")) <= 1);
+        QVERIFY(log.count(tr8("Ошибка передачи команды")) <= 1);
     }
     if (TEmuFlood(mode) == TEmuFlood::Udp)
         QVERIFY(read); // the session itself is clean

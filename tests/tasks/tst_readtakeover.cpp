@@ -4,14 +4,16 @@
 #include "scriptprompter.h"
 #include "shell/cdevtree.h"
 #include "shell/px920.h"
-#include "shell/tpagekind.h"
+#include "kit/tpagekind.h"
 #include "taskrig.h"
 #include "tasks/wdevtask.h"
 #include "temumodel.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QtTest>
 
 // What the main window does with a read task that closes: the question, the
@@ -28,6 +30,7 @@ private slots:
     void replugWhileAskedReadsAgain();
     void takeoverWhileAsked_data();
     void takeoverWhileAsked();
+    void readFromTheToolBarShowsItsOutcome();
 
 private:
     // Plugs the controller in and connects over USB; returns the device.
@@ -236,6 +239,44 @@ void TstReadTakeover::takeoverWhileAsked()
     }
     QVERIFY(w->configData() != held);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(w->configData()) + 40, 7688), newer);
+}
+
+// Started from the tool bar, the pointer is still on the button when the read
+// closes; the question then takes the pointer away from it, and the button's
+// status tip goes. The outcome stays in the status bar all the same.
+void TstReadTakeover::readFromTheToolBarShowsItsOutcome()
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->setServiceLevel(2); // connecting reads nothing by itself
+    w->createConfig();
+    connectUsb();
+    QToolBar *tasks = w->findChild<QToolBar *>(QStringLiteral("taskToolBar"));
+    QVERIFY(tasks);
+    QWidget *button = nullptr;
+    for (QAction *action : tasks->actions()) {
+        if (action->text() == u("&Прочитать"))
+            button = tasks->widgetForAction(action);
+    }
+    QVERIFY(button);
+    QVERIFY(QTest::qWaitFor([&] { return button->isEnabled(); }, 8000));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(button, &enter);
+    QCOMPARE(w->statusBar()->currentMessage(), u("Прочитать конфигурацию контроллера"));
+    QString whileAsked;
+    ask->answers << true;
+    ask->whileOpen << [&] {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        whileAsked = w->statusBar()->currentMessage();
+    };
+    const uchar *before = w->configData();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(w->openPage(makePageId(PageTaskRead)));
+    QVERIFY(QTest::qWaitFor([&] { return w->configData() != before; }, 10000));
+    QCOMPARE(ask->take().size(), 1);
+    QCOMPARE(whileAsked, u("Прочитана конфигурация"));
 }
 
 QTEST_MAIN(TstReadTakeover)

@@ -1,6 +1,6 @@
 #include "link/tdevident.h"
 #include "link/tpkt.h"
-#include "shell/tconfigimage.h"
+#include "kit/tconfigimage.h"
 #include "taskrig.h"
 #include "tasks/wdevtaskbrd.h"
 #include "tasks/wdevtaskdsp.h"
@@ -56,7 +56,7 @@ std::unique_ptr<TConfigImage> acceptedImage(int seed)
     const QByteArray bytes = pattern(TConfigImage::Size, seed);
     std::memcpy(image->data(), bytes.constData(), size_t(bytes.size()));
     TDevIdent ident;
-    ident.attach(reinterpret_cast<TIdentRec *>(image->section(TConfigImage::OffIdent)));
+    ident.attach(reinterpret_cast<TIdentRec *>(image->section(ImageLayout::Ident).data()));
     ident.setDefault();
     return image;
 }

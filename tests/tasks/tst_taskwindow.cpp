@@ -1,4 +1,4 @@
-#include "shell/tconfigimage.h"
+#include "kit/tconfigimage.h"
 #include "taskrig.h"
 #include "tasks/wdevtaskbrd.h"
 #include "tasks/wdevtaskdsp.h"
@@ -62,8 +62,8 @@ WDevTask *makeTask(int kind, TDevLink *link)
     case Load:
         return new WDevTaskLoad(nullptr, kind, link, g_image.data());
     case Brd:
-        return new WDevTaskBrd(nullptr, kind, link, g_image.section(TConfigImage::OffBoardId),
-                               TConfigImage::BoardIdSize);
+        return new WDevTaskBrd(nullptr, kind, link, g_image.section(ImageLayout::BoardId).data(),
+                               ImageLayout::BoardId.size);
     case Dsp:
         return new WDevTaskDsp(nullptr, kind, link, g_file);
     case DspBoot:

@@ -1,0 +1,81 @@
+#ifndef TFIELD_H
+#define TFIELD_H
+
+#include "tlevels.h"
+
+#include <QList>
+#include <QString>
+
+// How a field's value lies in its record.
+enum class TEncoding {
+    None, // the control only; the page's hooks store it (or nothing does)
+    U8,
+    U16, // little-endian, as every field of the image unless its page says otherwise
+    U32,
+    U16Be,
+    U32Be,
+    Ip4, // an IPv4 address, u32 little-endian in host order
+    Latin1, // text of size bytes: zero-filled, no zero when full, "?" for other characters
+    Utf16, // text of size / 2 units: one zero unit after a shorter text
+};
+
+enum class TControl {
+    Spin, // QSpinBox, 60 x 20, range minimum .. maximum
+    Combo, // QComboBox with the choices' values as item data
+    Check, // QCheckBox, 20 x 20: 1 or 0, or one bit of the value
+    Line, // QLineEdit of maximum length
+    Address, // TIpAddrEdit for an IPv4 address; an address that does not read refuses the store
+};
+
+struct TChoice
+{
+    QString text;
+    int value;
+};
+
+// One field of a form, given once: the key (also the control's object name),
+// the row label, where and how it is stored, the control and its range, the
+// default, the service levels at which it is shown (hidden fields still load
+// and store) and the group (a grid part of the form) it belongs to.
+struct TField
+{
+    static TField spin(const char *key, const QString &label, int offset, TEncoding encoding,
+                       int minimum, int maximum);
+    static TField combo(const char *key, const QString &label, int offset, TEncoding encoding,
+                        const QList<TChoice> &choices);
+    static TField check(const char *key, const QString &label, int offset, TEncoding encoding);
+    // A text field of size bytes, or a None field the hooks store.
+    static TField line(const char *key, const QString &label, int offset, TEncoding encoding,
+                       int size, int maxLength);
+    static TField address(const char *key, const QString &label, int offset);
+
+    TField byDefault(qint64 value) const;
+    TField byDefault(const QString &text) const;
+    TField shownAt(TLevels levels) const;
+    TField inGroup(int group) const;
+    // A check box on bit n of its value; the other bits keep what was stored.
+    TField bit(int n) const;
+    // A line edit that shows its text masked.
+    TField masked() const;
+
+    // The bytes of the record the field stores (0 for None).
+    int storedSize() const;
+
+    const char *key = "";
+    QString label;
+    int offset = 0;
+    TEncoding encoding = TEncoding::None;
+    int size = 0; // bytes of a text field
+    TControl control = TControl::Spin;
+    int minimum = 0;
+    int maximum = 0; // of a spin box; the maximum length of a line edit
+    QList<TChoice> choices;
+    qint64 value = 0; // the default of a number
+    QString text; // the default of a text
+    TLevels levels = AllLevels;
+    int group = 0;
+    int bitIndex = -1;
+    bool password = false;
+};
+
+#endif // TFIELD_H

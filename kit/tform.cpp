@@ -1,0 +1,282 @@
+#include "tform.h"
+
+#include "tipaddredit.h"
+#include "wdevpage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+const int RowHeight = 20;
+
+quint32 readNumber(const TSection &record, const TField &field)
+{
+    switch (field.encoding) {
+    case TEncoding::U8:
+        return record.u8(field.offset);
+    case TEncoding::U16:
+        return record.u16(field.offset);
+    case TEncoding::U16Be:
+        return record.u16be(field.offset);
+    case TEncoding::U32:
+    case TEncoding::Ip4:
+        return record.u32(field.offset);
+    case TEncoding::U32Be:
+        return record.u32be(field.offset);
+    default:
+        return 0;
+    }
+}
+
+void writeNumber(const TSection &record, const TField &field, quint32 value)
+{
+    switch (field.encoding) {
+    case TEncoding::U8:
+        record.setU8(field.offset, quint8(value));
+        break;
+    case TEncoding::U16:
+        record.setU16(field.offset, quint16(value));
+        break;
+    case TEncoding::U16Be:
+        record.setU16be(field.offset, quint16(value));
+        break;
+    case TEncoding::U32:
+    case TEncoding::Ip4:
+        record.setU32(field.offset, value);
+        break;
+    case TEncoding::U32Be:
+        record.setU32be(field.offset, value);
+        break;
+    default:
+        break;
+    }
+}
+
+QString readText(const TSection &record, const TField &field)
+{
+    const TSection bytes = record.sub(field.offset, field.size);
+    if (field.encoding == TEncoding::Utf16)
+        return WDevPage::wideFieldToText(bytes.data(), field.size / 2);
+    return WDevPage::fieldToText(bytes.data(), field.size);
+}
+
+void writeText(const TSection &record, const TField &field, const QString &text)
+{
+    const TSection bytes = record.sub(field.offset, field.size);
+    if (field.encoding == TEncoding::Utf16)
+        WDevPage::textToWideField(text, bytes.data(), field.size / 2);
+    else
+        WDevPage::textToField(text, bytes.data(), field.size);
+}
+
+bool isText(const TField &field)
+{
+    return field.encoding == TEncoding::Latin1 || field.encoding == TEncoding::Utf16;
+}
+
+void showNumber(QWidget *control, const TField &field, quint32 value)
+{
+    switch (field.control) {
+    case TControl::Spin:
+        static_cast<QSpinBox *>(control)->setValue(int(value));
+        break;
+    case TControl::Combo:
+        WDevPage::setComboValue(static_cast<QComboBox *>(control), value);
+        break;
+    case TControl::Check:
+        static_cast<QCheckBox *>(control)->setChecked(
+            field.bitIndex < 0 ? (value & 1) != 0 : ((value >> field.bitIndex) & 1) != 0);
+        break;
+    case TControl::Address:
+        static_cast<TIpAddrEdit *>(control)->setAddress(value);
+        break;
+    case TControl::Line:
+        break;
+    }
+}
+
+// The value the control holds; false when it does not read (an address).
+bool takeNumber(QWidget *control, const TField &field, quint32 stored, quint32 &value)
+{
+    switch (field.control) {
+    case TControl::Spin:
+        value = quint32(static_cast<QSpinBox *>(control)->value());
+        return true;
+    case TControl::Combo:
+        value = WDevPage::comboValue(static_cast<QComboBox *>(control));
+        return true;
+    case TControl::Check: {
+        const bool on = static_cast<QCheckBox *>(control)->isChecked();
+        if (field.bitIndex < 0) {
+            value = on ? 1 : 0;
+        } else {
+            const quint32 bit = 1u << field.bitIndex;
+            value = on ? (stored | bit) : (stored & ~bit);
+        }
+        return true;
+    }
+    case TControl::Address:
+        return static_cast<TIpAddrEdit *>(control)->address(value);
+    case TControl::Line:
+        return true;
+    }
+    return true;
+}
+
+} // namespace
+
+TForm::TForm(QWidget *page, int serviceLevel, const QList<double> &gridColumns)
+    : QObject(page)
+    , host(page)
+    , level(serviceLevel)
+    , columns(gridColumns)
+{
+}
+
+QWidget *TForm::newPage(int width)
+{
+    auto *page = new QWidget;
+    page->setFixedWidth(width);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->setAlignment(Qt::AlignTop);
+    return page;
+}
+
+QWidget *TForm::groupGrid(int group)
+{
+    for (const auto &entry : qAsConst(groups)) {
+        if (entry.first == group)
+            return entry.second;
+    }
+    QWidget *grid = WDevPage::createGrid(host, columns);
+    if (rowSpacing >= 0)
+        static_cast<QGridLayout *>(grid->layout())->setVerticalSpacing(rowSpacing);
+    groups << qMakePair(group, grid);
+    return grid;
+}
+
+void TForm::add(const QList<TField> &fields)
+{
+    // The groups are placed on the page once their rows are there.
+    Q_ASSERT_X(groups.isEmpty(), "TForm", "add is called once per form");
+    for (const TField &field : fields) {
+        QWidget *grid = groupGrid(field.group);
+        // Text controls are as wide as the control column less 2 pixels.
+        const int columnWidth = columns.size() > 1 ? int(grid->width() * columns.at(1)) - 2 : 0;
+        QWidget *control = nullptr;
+        switch (field.control) {
+        case TControl::Spin: {
+            auto *spin = new QSpinBox(grid);
+            spin->setRange(field.minimum, field.maximum);
+            spin->setFixedSize(60, RowHeight);
+            control = spin;
+            break;
+        }
+        case TControl::Combo: {
+            auto *combo = new QComboBox(grid);
+            for (const TChoice &choice : field.choices)
+                combo->addItem(choice.text, choice.value);
+            combo->setFixedSize(columnWidth, RowHeight);
+            control = combo;
+            break;
+        }
+        case TControl::Check: {
+            auto *box = new QCheckBox(grid);
+            box->setFixedSize(20, RowHeight);
+            control = box;
+            break;
+        }
+        case TControl::Line: {
+            auto *edit = new QLineEdit(grid);
+            edit->setMaxLength(field.maximum);
+            if (field.password)
+                edit->setEchoMode(QLineEdit::Password);
+            edit->setFixedSize(columnWidth, RowHeight);
+            control = edit;
+            break;
+        }
+        case TControl::Address: {
+            auto *edit = new TIpAddrEdit(grid, IpAddrAddress, 16);
+            edit->setFixedSize(columnWidth, RowHeight);
+            control = edit;
+            break;
+        }
+        }
+        control->setObjectName(QLatin1String(field.key));
+        controls.insert(QLatin1String(field.key), control);
+        declared << field;
+        if (levelIn(field.levels, level)) {
+            WDevPage::addRow(grid, field.label, control);
+        } else {
+            // Out of the form at this level, but it keeps its value for the store.
+            control->setEnabled(false);
+            control->hide();
+        }
+    }
+    for (int i = 0; i < groups.size(); ++i) {
+        if (separated && i > 0)
+            WDevPage::addSeparator(host);
+        WDevPage::addPart(host, groups.at(i).second);
+    }
+}
+
+void TForm::setDefaults()
+{
+    for (const TField &field : qAsConst(declared)) {
+        QWidget *widget = control(QLatin1String(field.key));
+        if (field.control == TControl::Line)
+            static_cast<QLineEdit *>(widget)->setText(field.text);
+        else
+            showNumber(widget, field, quint32(field.value));
+    }
+    for (const auto &hook : qAsConst(defaultHooks))
+        hook();
+}
+
+void TForm::load(const TSection &record)
+{
+    for (const TField &field : qAsConst(declared)) {
+        QWidget *widget = control(QLatin1String(field.key));
+        if (field.encoding == TEncoding::None)
+            continue;
+        if (isText(field))
+            static_cast<QLineEdit *>(widget)->setText(readText(record, field));
+        else
+            showNumber(widget, field, readNumber(record, field));
+    }
+    for (const auto &hook : qAsConst(loadHooks))
+        hook(record);
+}
+
+bool TForm::store(const TSection &record)
+{
+    QByteArray copy = record.toByteArray();
+    const TSection work(copy);
+    for (const TField &field : qAsConst(declared)) {
+        QWidget *widget = control(QLatin1String(field.key));
+        if (field.encoding == TEncoding::None)
+            continue;
+        if (isText(field)) {
+            writeText(work, field, static_cast<QLineEdit *>(widget)->text());
+            continue;
+        }
+        quint32 value = 0;
+        if (!takeNumber(widget, field, readNumber(work, field), value))
+            return false;
+        writeNumber(work, field, value);
+    }
+    for (const auto &hook : qAsConst(storeHooks)) {
+        if (!hook(work))
+            return false;
+    }
+    record.copyFrom(work);
+    return true;
+}

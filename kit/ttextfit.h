@@ -1,0 +1,28 @@
+#ifndef TTEXTFIT_H
+#define TTEXTFIT_H
+
+class QWidget;
+
+// No text is ever cut: where the desktop's font needs more room than a
+// control's prescribed size gives, the control grows to fit its text, and the
+// containers and the window around it grow with it. Where the texts fit, every
+// prescribed size stays.
+class TTextFit
+{
+public:
+    // The pixels a control's text lacks at the given width, 0 when it fits:
+    // a label's text (unless it wraps), a button's or check box's text in its
+    // contents, the widest item of a combo box in its field, a spin box's
+    // longest value. Other widgets lack nothing.
+    static int lack(const QWidget *control, int width);
+    static int lack(const QWidget *control);
+
+    // Below root: widens every control of fixed width whose text lacks room,
+    // then, innermost first, every container of fixed width whose contents
+    // need more (grid columns get what their texts need, taken from the room
+    // other columns do not need before anything grows); then root grows to
+    // its minimum size hint. WWinSub does this when it is first shown.
+    static void fit(QWidget *root);
+};
+
+#endif // TTEXTFIT_H

@@ -1,0 +1,87 @@
+#include "wwinedit.h"
+
+#include "tform.h"
+#include "tinvalidinput.h"
+#include "ttexts.h"
+
+#include <QVBoxLayout>
+
+namespace {
+const int ContentHeight = 345;
+} // namespace
+
+WWinEdit::WWinEdit(QWidget *parent, int id)
+    : WWinSub(parent, id, 410, 385)
+    , buttons(newEditButtons())
+{
+    buttons->setParent(this);
+}
+
+void WWinEdit::setForm(QWidget *form, const QMargins &margins)
+{
+    auto *content = new QWidget;
+    auto *stack = new QVBoxLayout(content);
+    stack->setContentsMargins(margins);
+    stack->setSpacing(2);
+    stack->setAlignment(Qt::AlignCenter);
+
+    QWidget *panel = buttons;
+    panel->setParent(content);
+
+    stack->addWidget(form);
+    // The gap is a spacer, which takes no spacing of its own.
+    const int used = margins.top() + margins.bottom() + form->sizeHint().height() + panel->height()
+        + stack->spacing();
+    if (used < ContentHeight)
+        stack->addSpacing(ContentHeight - used);
+    stack->addWidget(panel);
+    setWidget(content);
+}
+
+void WWinEdit::setForm(TForm *form, const TSection &section)
+{
+    declared = form;
+    record = section;
+    setForm(form->page());
+}
+
+void WWinEdit::slDefault()
+{
+    if (declared)
+        declared->setDefaults();
+}
+
+void WWinEdit::load()
+{
+    if (declared)
+        declared->load(record);
+}
+
+bool WWinEdit::store()
+{
+    return !declared || declared->store(record);
+}
+
+void WWinEdit::start(int level)
+{
+    slDefault();
+    if (level != 0) {
+        load();
+    } else {
+        store();
+        slQuit();
+    }
+}
+
+void WWinEdit::slSave()
+{
+    if (store())
+        slQuit();
+    else
+        warnInvalid();
+}
+
+void WWinEdit::warnInvalid()
+{
+    showInvalidInput(this);
+}

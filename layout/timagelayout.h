@@ -1,0 +1,96 @@
+#ifndef TIMAGELAYOUT_H
+#define TIMAGELAYOUT_H
+
+// The configuration image, 7,740 bytes: every section with its offset and
+// size, named once. The worker, the pages and the tests all take their
+// offsets from here. Multi-byte fields are little-endian unless a section's
+// page says otherwise.
+
+// A run of bytes of the image: the first instance at offset, further
+// instances (radio ports, decoders, IP channels) stride bytes apart.
+struct TSpan
+{
+    int offset;
+    int size;
+    int count = 1;
+    int stride = 0;
+
+    constexpr int end() const { return offset + size; }
+    // The span of one instance.
+    constexpr TSpan at(int index) const { return {offset + stride * index, size}; }
+    // The bytes at offset .. offset + length of (the first instance of) this span.
+    constexpr TSpan part(int from, int length) const { return {offset + from, length}; }
+    // This span seen from the start of an outer span that holds it.
+    constexpr TSpan within(const TSpan &outer) const
+    {
+        return {offset - outer.offset, size, count, stride};
+    }
+    // The bytes of every instance, first to last.
+    constexpr int extent() const { return count > 1 ? stride * (count - 1) + size : size; }
+};
+
+namespace ImageLayout {
+
+constexpr TSpan Image {0, 7740};
+
+constexpr TSpan FileCrc {0, 4}; // CRC-32 of bytes 4-7739, set when saved to a file
+constexpr TSpan Ident {4, 32}; // the controller's identity record
+constexpr TSpan FlashCrc {36, 4}; // CRC-32 of bytes 40-7727 as the controller keeps it
+constexpr TSpan CodecReg {40, 40};
+constexpr TSpan CodecInp {80, 18, 2, 18}; // audio input of port p
+constexpr TSpan CodecOutL {116, 10, 2, 10}; // audio output of port p
+constexpr TSpan CodecOutH {136, 10, 2, 10}; // second audio output of port p
+constexpr TSpan Recorder1 {156, 10};
+constexpr TSpan Recorder2 {166, 10};
+constexpr TSpan Radio {176, 1596, 2, 1596}; // radio port p
+constexpr TSpan EncoderA {3368, 10, 2, 10};
+constexpr TSpan EncoderBackA {3388, 10, 2, 10};
+constexpr TSpan EncoderB {3408, 10, 2, 10};
+constexpr TSpan EncoderBackB {3428, 10, 2, 10};
+constexpr TSpan Decoder {3448, 6, 8, 6}; // decoder n
+constexpr TSpan Net {3496, 3598}; // network section
+constexpr TSpan Mux {7094, 8};
+constexpr TSpan Mac {7102, 24};
+constexpr TSpan Phy {7126, 24};
+constexpr TSpan Users {7150, 65};
+constexpr TSpan BoardText {7215, 513}; // the board page uses the first 512 bytes
+constexpr TSpan BoardId {7728, 12}; // board identifier record
+
+// Inside the network section.
+constexpr TSpan NetGlobal {3496, 82}; // in front of the channel records
+constexpr TSpan NetArp {3496, 2}; // u16 ARP hold time
+constexpr TSpan NetName {3498, 64}; // the controller's network name, Latin-1
+constexpr TSpan NetChannel {3578, 293, 12, 293}; // IP channel record i
+
+// Inside the board identifier record.
+constexpr TSpan Serial {7734, 2}; // u16 serial number
+
+// What the controller keeps in its flash: the CRC-32, then bytes 40-7727.
+constexpr TSpan FlashBlock {36, 7692};
+
+// The sections follow each other without gaps.
+static_assert(Ident.offset == FileCrc.end() && FlashCrc.offset == Ident.end()
+                  && CodecReg.offset == FlashCrc.end() && CodecInp.offset == CodecReg.end()
+                  && CodecOutL.offset == CodecInp.offset + CodecInp.extent()
+                  && CodecOutH.offset == CodecOutL.offset + CodecOutL.extent()
+                  && Recorder1.offset == CodecOutH.offset + CodecOutH.extent()
+                  && Recorder2.offset == Recorder1.end() && Radio.offset == Recorder2.end()
+                  && EncoderA.offset == Radio.offset + Radio.extent()
+                  && EncoderBackA.offset == EncoderA.offset + EncoderA.extent()
+                  && EncoderB.offset == EncoderBackA.offset + EncoderBackA.extent()
+                  && EncoderBackB.offset == EncoderB.offset + EncoderB.extent()
+                  && Decoder.offset == EncoderBackB.offset + EncoderBackB.extent()
+                  && Net.offset == Decoder.offset + Decoder.extent() && Mux.offset == Net.end()
+                  && Mac.offset == Mux.end() && Phy.offset == Mac.end() && Users.offset == Phy.end()
+                  && BoardText.offset == Users.end() && BoardId.offset == BoardText.end()
+                  && Image.end() == BoardId.end(),
+              "the image sections must cover it without gaps");
+static_assert(NetChannel.offset == NetGlobal.end()
+                  && NetChannel.offset + NetChannel.extent() == Net.end(),
+              "twelve channel records fill the network section behind its global part");
+static_assert(FlashBlock.offset == FlashCrc.offset && FlashBlock.end() == BoardId.offset,
+              "the flash block is the flash CRC and bytes 40-7727");
+
+} // namespace ImageLayout
+
+#endif // TIMAGELAYOUT_H

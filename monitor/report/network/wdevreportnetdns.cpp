@@ -1,0 +1,48 @@
+#include "wdevreportnetdns.h"
+
+#include "kit/ttexts.h"
+
+#include <QLabel>
+
+namespace {
+
+enum Key {
+    KeyServer = 1,
+};
+
+const double Columns[] = {0.7, 0.3};
+
+const TRepRow Rows[] = {
+    repGroup(Columns),
+    repField("Сервер DNS:", TRepKind::Ip, 0).withKey(KeyServer),
+    repLeds("IP каналы:", 8, 4).cellWidth(18).numbered(),
+    repLine(),
+};
+
+const double TableColumns[] = {0.05, 0.4, 0.2, 0.2, 0.15};
+
+// Fields of a name-cache entry.
+const TRepRow Cells[] = {
+    repLabel("<b><bold>N</b>"),
+    repField("<b><bold>Сетевое имя</b>", TRepKind::Latin1, 10, 16),
+    repField("<b><bold>Адрес</b>", TRepKind::Ip, 0),
+    repField("<b><bold>TTL</b>", TRepKind::Number, 4),
+    repField("<b><bold>Timer</b>", TRepKind::Number, 8, 2),
+};
+
+} // namespace
+
+WDevReportNetDns::WDevReportNetDns(QWidget *parent, int level)
+    : WDevReportTablePage(parent, level)
+{
+    buildForm(Rows);
+    label(KeyServer)->setText(QStringLiteral("000.000.000.000"));
+    buildTable(TableColumns, Cells, Names);
+    setObjectName(tr8("DNS"));
+}
+
+void WDevReportNetDns::setData(const uchar *record)
+{
+    showRows(record);
+    showEntries(record + NamesAt, record[CountAt], NameSize);
+}

@@ -1,0 +1,162 @@
+#include "kit/ttextfit.h"
+#include "kit/wdevpage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A window like an editor's: a column of grid parts on a page of fixed width.
+struct Window
+{
+    Window()
+        : root(new QWidget)
+        , page(new QWidget(root.get()))
+    {
+        root->resize(410, 300);
+        auto *stack = new QVBoxLayout(root.get());
+        stack->setContentsMargins(0, 0, 0, 0);
+        page->setFixedWidth(390);
+        auto *parts = new QVBoxLayout(page);
+        parts->setContentsMargins(0, 0, 0, 0);
+        stack->addWidget(page);
+    }
+
+    QWidget *grid(const QString &label, QWidget *control)
+    {
+        QWidget *part = WDevPage::createGrid(page, {0.7, 0.3});
+        WDevPage::addRow(part, label, control);
+        WDevPage::addPart(page, part);
+        return part;
+    }
+
+    std::unique_ptr<QWidget> root;
+    QWidget *page;
+};
+
+QSpinBox *spin(int width = 60)
+{
+    auto *box = new QSpinBox;
+    box->setFixedSize(width, 20);
+    return box;
+}
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+class TstTextFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lackOfEachControl();
+    void prescribedSizesStayWhereTextsFit();
+    void controlsAndContainersGrow();
+    void alikeGridsKeepTheirColumnsInLine();
+};
+
+void TstTextFit::lackOfEachControl()
+{
+    QLabel label(u("Врямя ожидания ответа сервера, 1..100 сек."));
+    const int text = label.fontMetrics().horizontalAdvance(label.text());
+    QCOMPARE(TTextFit::lack(&label, text - 10), label.sizeHint().width() - text + 10);
+    QCOMPARE(TTextFit::lack(&label, 2 * text), 0);
+    label.setWordWrap(true); // wraps instead
+    QCOMPARE(TTextFit::lack(&label, 10), 0);
+
+    QPushButton button(u("Сохранить"));
+    QVERIFY(TTextFit::lack(&button, 20) > 0);
+    QCOMPARE(TTextFit::lack(&button, 300), 0);
+    // Just wide enough: one pixel less lacks one pixel.
+    const int enough = 20 + TTextFit::lack(&button, 20);
+    QCOMPARE(TTextFit::lack(&button, enough), 0);
+    QCOMPARE(TTextFit::lack(&button, enough - 1), 1);
+
+    QComboBox combo;
+    combo.addItem(QStringLiteral("a"));
+    combo.addItem(u("Вручную (Статический)"));
+    QVERIFY(TTextFit::lack(&combo, 60) > 0);
+    QCOMPARE(TTextFit::lack(&combo, 400), 0);
+
+    QSpinBox box;
+    box.setRange(1025, 65535);
+    QCOMPARE(TTextFit::lack(&box, box.sizeHint().width()), 0);
+    QCOMPARE(TTextFit::lack(&box, 10), box.sizeHint().width() - 10);
+
+    QWidget plain;
+    QCOMPARE(TTextFit::lack(&plain, 0), 0);
+}
+
+void TstTextFit::prescribedSizesStayWhereTextsFit()
+{
+    Window window;
+    QWidget *part = window.grid(QStringLiteral("ab"), spin());
+    auto *grid = static_cast<QGridLayout *>(part->layout());
+    TTextFit::fit(window.root.get());
+    QCOMPARE(window.root->size(), QSize(410, 300));
+    QCOMPARE(window.page->width(), 390);
+    QCOMPARE(part->width(), 390);
+    QCOMPARE(grid->columnMinimumWidth(0), 273);
+    QCOMPARE(grid->columnMinimumWidth(1), 117);
+}
+
+void TstTextFit::controlsAndContainersGrow()
+{
+    Window window;
+    auto *button = new QPushButton(QString(40, QLatin1Char('W')), window.page);
+    button->setFixedSize(75, 23);
+    window.page->layout()->addWidget(button);
+    const QString longText(60, QLatin1Char('M'));
+    QWidget *part = window.grid(longText, spin());
+    auto *label = part->findChild<QLabel *>();
+
+    TTextFit::fit(window.root.get());
+    window.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.root.get()));
+    QCOMPARE(TTextFit::lack(button), 0);
+    QCOMPARE(button->height(), 23);
+    QCOMPARE(TTextFit::lack(label), 0);
+    QVERIFY(part->width() > 390);
+    QVERIFY(window.page->width() >= part->width());
+    QVERIFY(window.root->width() >= window.page->width());
+}
+
+// Two parts of one page: the long label of one and the wide control of the
+// other meet in columns that stay in line, and the page grows by what the
+// texts need, no more.
+void TstTextFit::alikeGridsKeepTheirColumnsInLine()
+{
+    Window window;
+    QWidget *first = window.grid(QString(45, QLatin1Char('a')), spin());
+    auto *combo = new QComboBox;
+    combo->addItem(QString(30, QLatin1Char('b')));
+    combo->setFixedSize(115, 20);
+    QWidget *second = window.grid(QStringLiteral("c"), combo);
+
+    TTextFit::fit(window.root.get());
+    window.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.root.get()));
+    auto *one = static_cast<QGridLayout *>(first->layout());
+    auto *two = static_cast<QGridLayout *>(second->layout());
+    QCOMPARE(one->columnMinimumWidth(0), two->columnMinimumWidth(0));
+    QCOMPARE(one->columnMinimumWidth(1), two->columnMinimumWidth(1));
+    QCOMPARE(first->width(), second->width());
+    QCOMPARE(TTextFit::lack(combo), 0);
+    QCOMPARE(TTextFit::lack(first->findChild<QLabel *>()), 0);
+    const int needed = first->findChild<QLabel *>()->sizeHint().width() + combo->width() + 2 + 4;
+    QCOMPARE(first->width(), qMax(390, needed));
+}
+
+QTEST_MAIN(TstTextFit)
+#include "tst_textfit.moc"

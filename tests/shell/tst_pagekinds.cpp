@@ -1,0 +1,436 @@
+// One table over every registered page kind: a kind joins just by its row.
+
+#include "kit/tinvalidinput.h"
+#include "kit/tpagekind.h"
+#include "kit/tpagerow.h"
+#include "kit/ttextfit.h"
+#include "kit/wwinsub.h"
+#include "link/tdevident.h"
+#include "link/tdevlink.h"
+#include "link/tlinkconfig.h"
+#include "shell/px920.h"
+#include "shell/wdevconnect.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+const int Guard = 64;
+const char GuardByte = '\x5A';
+
+// An image with guard bytes on both sides.
+struct Image
+{
+    explicit Image(const QByteArray &content)
+        : bytes(QByteArray(Guard, GuardByte) + content + QByteArray(Guard, GuardByte))
+    {
+    }
+    TSection view()
+    {
+        return TSection(reinterpret_cast<uchar *>(bytes.data()) + Guard, ImageLayout::Image.size);
+    }
+    QByteArray content() const { return bytes.mid(Guard, ImageLayout::Image.size); }
+    bool guardsIntact() const
+    {
+        return bytes.left(Guard) == QByteArray(Guard, GuardByte)
+            && bytes.right(Guard) == QByteArray(Guard, GuardByte);
+    }
+
+    QByteArray bytes;
+};
+
+QByteArray randomImage(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(ImageLayout::Image.size, '\0');
+    for (char &byte : bytes)
+        byte = char(random.generate() & 0xFF);
+    return bytes;
+}
+
+// What the test gives the pages' makers in place of the main window.
+class Host : public TPageHost
+{
+public:
+    Host(QWidget *parent, TDevLink *link, const TSection &image, int level)
+        : parent(parent)
+        , link(link)
+        , view(image)
+        , level(level)
+    {
+    }
+
+    QWidget *parentWidget() const override { return parent; }
+    int serviceLevel() const override { return level; }
+    TDevLink *devLink() const override { return link; }
+    TSection image() const override { return view; }
+    bool readFirmware(TFirmware, QByteArray &bytes) override
+    {
+        bytes = QByteArray(4096, '\xFF');
+        return true;
+    }
+    void resetDevice() override { ++resets; }
+
+    int resets = 0;
+
+private:
+    QWidget *parent;
+    TDevLink *link;
+    TSection view;
+    int level;
+};
+
+// The bytes of the image that differ, outside the given spans.
+QList<int> changedOutside(const QByteArray &before, const QByteArray &after,
+                          const QList<TSpan> &spans)
+{
+    QList<int> changed;
+    for (int i = 0; i < before.size(); ++i) {
+        if (before.at(i) == after.at(i))
+            continue;
+        bool inside = false;
+        for (const TSpan &span : spans)
+            inside = inside || (i >= span.offset && i < span.end());
+        if (!inside)
+            changed << i;
+    }
+    return changed;
+}
+
+QString listed(const QList<int> &offsets)
+{
+    QStringList shown;
+    for (int offset : offsets.mid(0, 8))
+        shown << QString::number(offset);
+    return shown.join(QStringLiteral(", "))
+        + (offsets.size() > 8 ? QStringLiteral(" ...") : QString());
+}
+
+QString kindName(int id)
+{
+    return QStringLiteral("kind %1 index %2").arg(pageKind(id)).arg(pageIndex(id));
+}
+
+// Every warning while a page is built and shown.
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings << message;
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+// The visible controls whose text is cut, with what they show.
+QStringList cutTexts(QWidget *root)
+{
+    QStringList cut;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || TTextFit::lack(widget) == 0)
+            continue;
+        QString text = widget->objectName();
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            text = button->text();
+        else if (auto *combo = qobject_cast<QComboBox *>(widget))
+            text = combo->currentText();
+        cut << QStringLiteral("%1 \"%2\" lacks %3 px")
+                   .arg(QLatin1String(widget->metaObject()->className()), text)
+                   .arg(TTextFit::lack(widget));
+    }
+    return cut;
+}
+
+// The visible control that shows the text (a combo box by any item), or null.
+QWidget *showing(QWidget *root, const QString &text)
+{
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        auto *label = qobject_cast<QLabel *>(widget);
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        auto *combo = qobject_cast<QComboBox *>(widget);
+        if ((label && label->text() == text) || (button && button->text() == text)
+            || (combo && combo->findText(text) >= 0))
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TstPageKinds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void defaultsStayInTheirSections_data();
+    void defaultsStayInTheirSections();
+    void storedValuesComeBack_data();
+    void storedValuesComeBack();
+    void everyLevelBuildsAndCutsNoText_data();
+    void everyLevelBuildsAndCutsNoText();
+    void textsFoundCutFit_data();
+    void textsFoundCutFit();
+    void connectionDialogCutsNoText_data();
+    void connectionDialogCutsNoText();
+
+private:
+    // Builds the page of an id at a level on an image; null when none opens.
+    WWinSub *open(int id, int level, Image &image);
+    // Builds and shows it in the area; the warnings from here on are collected.
+    QPointer<WWinSub> show(int id, int level, Image &image);
+    void editorRows(bool withLevels);
+
+    TPageRegistry pages;
+    std::unique_ptr<QWidget> parent;
+    std::unique_ptr<TDevLink> link;
+    std::unique_ptr<QMdiArea> area;
+    int refusals = 0;
+};
+
+void TstPageKinds::initTestCase()
+{
+    registerAllPages(pages);
+    parent = std::make_unique<QWidget>();
+    link = std::make_unique<TDevLink>(nullptr, 1);
+    area = std::make_unique<QMdiArea>();
+    area->resize(1200, 900);
+    area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+    setInvalidInputShower([this](QWidget *) { ++refusals; });
+    g_previous = qInstallMessageHandler(collect);
+}
+
+void TstPageKinds::cleanupTestCase()
+{
+    qInstallMessageHandler(g_previous);
+    setInvalidInputShower({});
+    area.reset();
+    link.reset();
+    parent.reset();
+}
+
+WWinSub *TstPageKinds::open(int id, int level, Image &image)
+{
+    Host host(parent.get(), link.get(), image.view(), level);
+    return pages.row(pageKind(id))->maker(host, id);
+}
+
+QPointer<WWinSub> TstPageKinds::show(int id, int level, Image &image)
+{
+    g_warnings.clear();
+    QPointer<WWinSub> page = open(id, level, image);
+    if (page) {
+        area->addSubWindow(page);
+        page->show();
+        if (!QTest::qWaitForWindowExposed(page))
+            g_warnings << QStringLiteral("the page was not shown");
+    }
+    return page;
+}
+
+void TstPageKinds::editorRows(bool withLevels)
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("level");
+    for (const TPageRow *row : pages.rows()) {
+        if (!row->isEditor() || !row->maker)
+            continue;
+        for (int index = 0; index < row->instanceCount; ++index) {
+            const int id = makePageId(row->kind, index);
+            for (int level : withLevels ? QList<int>({1, 12}) : QList<int>({0})) {
+                QTest::newRow(qPrintable(kindName(id) + QStringLiteral(" level %1").arg(level)))
+                    << id << level;
+            }
+        }
+    }
+}
+
+void TstPageKinds::defaultsStayInTheirSections_data()
+{
+    editorRows(false);
+}
+
+// At level 0 a page stores its defaults into its own sections and closes;
+// two markers, so that a default equal to one still shows.
+void TstPageKinds::defaultsStayInTheirSections()
+{
+    QFETCH(int, id);
+    const TPageRow *row = pages.row(pageKind(id));
+    const QList<TSpan> own = row->writtenAt(pageIndex(id));
+    QVERIFY2(!own.isEmpty(), "an editor row names the spans it writes");
+    QVector<bool> touched(own.size(), false);
+    for (char marker : {'\0', '\xA5'}) {
+        Image image(QByteArray(ImageLayout::Image.size, marker));
+        const QByteArray before = image.content();
+        g_warnings.clear();
+        QPointer<WWinSub> page = open(id, 0, image);
+        QVERIFY2(page, "a page is built at level 0");
+        QVERIFY(!page->isVisible());
+        delete page.data();
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n')));
+        QVERIFY(image.guardsIntact());
+        const QByteArray after = image.content();
+        const QList<int> stray = changedOutside(before, after, own);
+        QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("wrote bytes ") + listed(stray)));
+        for (int s = 0; s < own.size(); ++s)
+            touched[s] = touched[s]
+                || before.mid(own[s].offset, own[s].size) != after.mid(own[s].offset, own[s].size);
+    }
+    for (int s = 0; s < own.size(); ++s)
+        QVERIFY2(touched[s], qPrintable(QStringLiteral("wrote nothing at %1").arg(own[s].offset)));
+}
+
+void TstPageKinds::storedValuesComeBack_data()
+{
+    editorRows(true);
+}
+
+// Loaded and saved unchanged, a page changes only the bytes its row says it
+// may normalise: on seeded random bytes, and on a new configuration.
+void TstPageKinds::storedValuesComeBack()
+{
+    QFETCH(int, id);
+    QFETCH(int, level);
+    const TPageRow *row = pages.row(pageKind(id));
+    const QList<TSpan> normalised = row->normalisedAt(pageIndex(id));
+
+    Image defaults(QByteArray(ImageLayout::Image.size, '\0'));
+    for (int other : pages.defaultOrder()) {
+        if (pages.row(pageKind(other))->maker)
+            delete open(other, 0, defaults);
+    }
+    const QByteArray images[]
+        = {randomImage(quint32(id) * 31 + quint32(level)), defaults.content()};
+    for (const QByteArray &content : images) {
+        Image image(content);
+        refusals = 0;
+        QPointer<WWinSub> page = show(id, level, image);
+        QVERIFY(page);
+        QVERIFY(QMetaObject::invokeMethod(page, "slSave"));
+        delete page.data();
+        QVERIFY(image.guardsIntact());
+        const QList<int> changed = changedOutside(content, image.content(), normalised);
+        QVERIFY2(changed.isEmpty(),
+                 qPrintable(QStringLiteral("changed bytes ") + listed(changed)
+                            + (refusals ? QStringLiteral(" (refused)") : QString())));
+    }
+}
+
+void TstPageKinds::everyLevelBuildsAndCutsNoText_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("level");
+    for (const TPageRow *row : pages.rows()) {
+        if (!row->maker)
+            continue;
+        // Editors at every level; the others at the user level and the two
+        // levels that show the most.
+        const QList<int> levels = row->isEditor()
+            ? QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})
+            : QList<int>({1, 4, 12});
+        for (int level : levels) {
+            const int id = makePageId(row->kind, 0);
+            QTest::newRow(qPrintable(kindName(id) + QStringLiteral(" level %1").arg(level)))
+                << id << level;
+        }
+    }
+}
+
+void TstPageKinds::everyLevelBuildsAndCutsNoText()
+{
+    QFETCH(int, id);
+    QFETCH(int, level);
+    Image image(randomImage(7));
+    QStringList cut;
+    if (level == 0) {
+        // Built for a new configuration: it stores and asks to be closed.
+        g_warnings.clear();
+        delete open(id, 0, image);
+    } else if (QPointer<WWinSub> page = show(id, level, image)) {
+        cut = cutTexts(page);
+        delete page.data();
+    }
+    const QStringList warnings = g_warnings;
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+}
+
+void TstPageKinds::textsFoundCutFit_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("text");
+    const QString timeout = u("Врямя ожидания ответа сервера, 1..100 сек.");
+    QTest::newRow("DHCP time-out at 4") << int(PageNetName) << 4 << timeout;
+    QTest::newRow("DHCP time-out at 12") << int(PageNetName) << 12 << timeout;
+    QTest::newRow("DNS mode, static") << int(PageNetName) << 1 << u("Вручную (статический)");
+    QTest::newRow("DNS mode, automatic") << int(PageNetName) << 1 << u("Автоматический");
+    QTest::newRow("board page at 12") << int(PageBoard) << 12 << u("Сохранить");
+    QTest::newRow("board page at 3") << int(PageBoard) << 3 << u("Сохранить");
+    QTest::newRow("editor frame") << int(PageNetArp) << 12 << u("Сохранить");
+}
+
+// The texts a first walk through the program found cut.
+void TstPageKinds::textsFoundCutFit()
+{
+    QFETCH(int, kind);
+    QFETCH(int, level);
+    QFETCH(QString, text);
+    Image image(randomImage(11));
+    image.view().sub(ImageLayout::Ident).setU8(1, DevModelR740);
+    QPointer<WWinSub> page = show(makePageId(kind), level, image);
+    QVERIFY(page);
+    QWidget *control = showing(page, text);
+    QVERIFY2(control, "the text is shown");
+    QCOMPARE(TTextFit::lack(control), 0);
+    delete page.data();
+}
+
+void TstPageKinds::connectionDialogCutsNoText_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("USB") << int(LinkUsb);
+    QTest::newRow("network") << int(LinkNet);
+}
+
+void TstPageKinds::connectionDialogCutsNoText()
+{
+    QFETCH(int, kind);
+    TLinkConfig config;
+    config.setDefaults();
+    config.kind = quint8(kind);
+    QPointer<WDevConnect> dialog = new WDevConnect(nullptr, &config);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QStringList cut = cutTexts(dialog);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    if (kind == LinkNet) {
+        QWidget *method = showing(dialog, u("Вручную (Статический)"));
+        QVERIFY(method);
+        QCOMPARE(TTextFit::lack(method), 0);
+    }
+    delete dialog.data();
+}
+
+QTEST_MAIN(TstPageKinds)
+#include "tst_pagekinds.moc"
