@@ -4,8 +4,9 @@
 // the configuration again and again. Per mode it prints the resident memory
 // when the flood starts and at its end (and the peak), the CPU seconds the
 // program spent, the configuration reads begun and done, and the longest
-// stall of the GUI thread three ways (tests/support/stallmeter.h): its own
-// work between two ticks of its timer, the gap less the time it waited for a
+// stall of the GUI thread (tests/support/stallmeter.h): the typical one (the
+// median of each second's longest), and the longest three ways: its own work
+// between two ticks of its timer, the gap less the time it waited for a
 // processor, and the plain gap.
 //
 //   px920-bench-flood [--seconds N] [--mode ids|random|udp|all] [--level L]
@@ -72,6 +73,7 @@ struct Row
     int readsBegun = 0;
     int readsDone = 0;
     int logLines = 0;
+    qint64 stallTypicalMs = 0;
     qint64 stallWorkMs = 0;
     qint64 stallMs = 0;
     qint64 stallWallMs = 0;
@@ -164,6 +166,7 @@ Row run(const QString &mode, int seconds, int level)
     row.rssEndKb = benchStatusKb("VmRSS:");
     row.rssPeakKb = benchStatusKb("VmHWM:");
     row.logLines = w->logEdit()->lineCount();
+    row.stallTypicalMs = stall.typical();
     row.stallWorkMs = stall.work;
     row.stallMs = stall.worst;
     row.stallWallMs = stall.worstWall;
@@ -171,8 +174,10 @@ Row run(const QString &mode, int seconds, int level)
     delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     emu.terminate();
-    if (!emu.waitForFinished(5000))
+    if (!emu.waitForFinished(5000)) {
         emu.kill();
+        emu.waitForFinished(5000);
+    }
     return row;
 }
 
@@ -207,12 +212,13 @@ int main(int argc, char *argv[])
                 "RSS end", "RSS peak", "CPU s", "reads done", "log lines", "GUI stall ms");
     for (const QString &mode : modes) {
         const Row r = run(mode, seconds, level);
-        std::printf("%-7s %-9s %7lld MB %7lld MB %7lld MB %8.1f %5d / %-3d %9d %5lld / %lld / %lld\n",
+        std::printf("%-7s %-9s %7lld MB %7lld MB %7lld MB %8.1f %5d / %-3d %9d %5lld | %lld / %lld / %lld\n",
                     qPrintable(r.mode), r.connected ? "yes" : "no", r.rssStartKb / 1024,
                     r.rssEndKb / 1024, r.rssPeakKb / 1024, r.cpuSeconds, r.readsDone,
-                    r.readsBegun, r.logLines, r.stallWorkMs, r.stallMs, r.stallWallMs);
+                    r.readsBegun, r.logLines, r.stallTypicalMs, r.stallWorkMs, r.stallMs, r.stallWallMs);
         std::fflush(stdout);
     }
-    std::printf("GUI stall: work / less the waits for a processor / wall clock\n");
+    std::printf("GUI stall: typical (median of each second's longest, less the waits for a "
+                "processor) | longest: work / less the waits / wall clock\n");
     return 0;
 }

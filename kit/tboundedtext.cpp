@@ -33,11 +33,11 @@ void TBoundedText::show()
         text += pending.at(i);
         text += QLatin1Char('\r');
     }
-    // When the new lines alone fill the view, nothing old stays: a clear
-    // costs far less than taking the old lines out.
-    const QTextBlock oldest = view->document()->begin();
+    // When the new lines leave no room for even the newest old line, nothing
+    // old stays: a clear costs far less than taking the old lines out.
+    const QTextBlock newestOld = view->document()->begin();
     const bool replace
-        = pending.size() >= ViewMaxLines || pendingChars + oldest.length() > ViewMaxChars;
+        = pending.size() >= ViewMaxLines || pendingChars + newestOld.length() > ViewMaxChars;
     pending.clear();
     pendingChars = 0;
     if (replace)
