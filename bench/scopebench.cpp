@@ -16,6 +16,7 @@
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-bench -j4 --target px920-bench-scope
 
+#include "benchsupport.h"
 #include "emuusb.h"
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
@@ -86,17 +87,6 @@ public:
 private:
     int depth = 0;
 };
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 // Runs the event loop for ms with the stall probe; the longest gap between two
 // probe ticks beyond its interval.
@@ -196,7 +186,7 @@ Figures run(bool network, int seconds)
         config.kind = LinkUsb;
     }
     w->devLink()->setConfig(&config);
-    if (!waitFor([w] { return w->devLink()->isConnected(); }, 10000)) {
+    if (!benchWaitFor([w] { return w->devLink()->isConnected(); }, 10000)) {
         delete w;
         return f;
     }

@@ -13,6 +13,7 @@
 // Build it without the sanitizers for figures worth quoting (./run.sh's
 // build/ is a release build).
 
+#include "benchsupport.h"
 #include "emuusb.h"
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
@@ -38,7 +39,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -62,34 +62,6 @@ public:
 private:
     QString name;
 };
-
-long residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-double cpuSeconds()
-{
-    rusage use {};
-    getrusage(RUSAGE_SELF, &use);
-    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
-        + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // Records and frame bytes of a PCAP file, checked record by record.
 bool countPcap(const QString &name, qint64 *records, qint64 *bytes)
@@ -150,7 +122,7 @@ int main(int argc, char **argv)
         EmuUsb::plugController();
     }
     link.setConfig(&config);
-    if (!waitFor([&link] { return link.isConnected(); }, 10000)) {
+    if (!benchWaitFor([&link] { return link.isConnected(); }, 10000)) {
         std::fprintf(stderr, "no connection\n");
         return 1;
     }
@@ -179,9 +151,9 @@ int main(int argc, char **argv)
         sinceTick.start();
     });
 
-    waitFor([] { return false; }, 500); // settle
-    const long rssStart = residentKb();
-    const double cpuStart = cpuSeconds();
+    benchWaitFor([] { return false; }, 500); // settle
+    const long rssStart = long(benchStatusKb("VmRSS:"));
+    const double cpuStart = benchCpuSeconds();
     const int sentBefore = model.counter(QStringLiteral("trace.record"));
     QList<long> rss; // every 10 s
 
@@ -194,7 +166,7 @@ int main(int argc, char **argv)
     while (wall.elapsed() < qint64(seconds) * 1000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         if (wall.elapsed() >= (rss.size() + 1) * 10000)
-            rss << residentKb();
+            rss << long(benchStatusKb("VmRSS:"));
         // The emulator's own logs are no part of the figure.
         model.clearLog();
         EmuUsb::clearCalls();
@@ -202,12 +174,12 @@ int main(int argc, char **argv)
     ticker.stop();
     // Stop the controller first, then take what is still on the way.
     model.setTraceTraffic(0);
-    waitFor([] { return false; }, 300);
+    benchWaitFor([] { return false; }, 300);
     const qint64 wallMs = wall.elapsed();
     const int sent = model.counter(QStringLiteral("trace.record")) - sentBefore;
     run->setChecked(false); // closes the file
-    const long rssEnd = residentKb();
-    const double cpu = cpuSeconds() - cpuStart;
+    const long rssEnd = long(benchStatusKb("VmRSS:"));
+    const double cpu = benchCpuSeconds() - cpuStart;
 
     qint64 written = 0;
     qint64 bytes = 0;

@@ -8,13 +8,15 @@ TFifoByteArray::TFifoByteArray(int capacity)
 {
 }
 
-bool TFifoByteArray::appendLocked(const QByteArray &chunk)
+bool TFifoByteArray::appendLocked(QByteArray &chunk)
 {
-    if (chunk.size() > freeCount)
+    const int size = chunk.size();
+    if (size > freeCount)
         return false;
-    chunks.append(chunk);
-    freeCount -= chunk.size();
-    usedCount += chunk.size();
+    chunks.append(QByteArray());
+    chunks.last().swap(chunk);
+    freeCount -= size;
+    usedCount += size;
     return true;
 }
 
@@ -23,16 +25,30 @@ void TFifoByteArray::dropLocked()
     freeCount += usedCount;
     usedCount = 0;
     chunks.clear();
+    // Nothing is left for an outstanding wake-up; the next put wakes anew.
+    woken = false;
 }
 
-bool TFifoByteArray::put(const QByteArray &chunk)
+bool TFifoByteArray::wakeLocked()
 {
+    if (woken)
+        return false;
+    woken = true;
+    return true;
+}
+
+bool TFifoByteArray::put(QByteArray chunk)
+{
+    const bool empty = chunk.isEmpty();
     bool appended;
+    bool wake = false;
     {
         QMutexLocker locker(&lock);
         appended = appendLocked(chunk);
+        if (!empty)
+            wake = wakeLocked();
     }
-    if (!chunk.isEmpty())
+    if (wake)
         emit sgData();
     return appended;
 }
@@ -47,8 +63,12 @@ bool TFifoByteArray::get(QByteArray &chunk)
     {
         QMutexLocker locker(&lock);
         if (usedCount == 0) {
-            // Only empty chunks can be left; they carry nothing.
+            // Only empty chunks can be left; they carry nothing. The reader
+            // has seen everything: the next put must wake it again. Decided
+            // under the lock, so a put either lands before this (and is
+            // taken by this drain) or after it (and emits).
             chunks.clear();
+            woken = false;
             return false;
         }
         // Empty chunks cost nothing and are not handed out.
@@ -90,6 +110,7 @@ void TFifoByteArray::reset(int capacity)
         chunks.clear();
         usedCount = 0;
         freeCount = qMax(0, capacity);
+        woken = false;
     }
     room.wakeAll();
 }
@@ -156,8 +177,10 @@ void TFifoByteArray::beginRun(quint32 run)
 
 TFifoByteArray::RunPut TFifoByteArray::putRun(const void *data, int length)
 {
-    const QByteArray chunk(static_cast<const char *>(data), qMax(0, length));
+    QByteArray chunk(static_cast<const char *>(data), qMax(0, length));
+    const bool empty = chunk.isEmpty();
     bool appended;
+    bool wake = false;
     {
         // The check and the append in one step: a reader that follows a new
         // run (and empties the FIFO) comes either before or after, never between.
@@ -165,8 +188,10 @@ TFifoByteArray::RunPut TFifoByteArray::putRun(const void *data, int length)
         if (current != follower)
             return RunUnfollowed;
         appended = appendLocked(chunk);
+        if (!empty)
+            wake = wakeLocked();
     }
-    if (!chunk.isEmpty())
+    if (wake)
         emit sgData();
     return appended ? RunTaken : RunFull;
 }

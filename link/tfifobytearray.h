@@ -8,9 +8,16 @@
 #include <QWaitCondition>
 
 // A thread-safe FIFO of byte-array chunks with a byte budget. A put never waits
-// and is refused when the chunk does not fit; every non-empty put, accepted or
-// not, emits sgData(). Each operation does its check, its change of the list
-// and of both counts in one step under the lock.
+// and is refused when the chunk does not fit. Each operation does its check,
+// its change of the list and of both counts in one step under the lock.
+//
+// Wake-ups: every non-empty put, accepted or not, is followed by a get of the
+// reader, but sgData() is emitted once per burst: a put emits only when no
+// wake-up is outstanding, and a wake-up stays outstanding until a get finds
+// the FIFO empty (or clear, reset, follow or unfollow empties it). A reader
+// therefore drains until get returns false; one that stops earlier must come
+// back by itself. A flooding writer costs the reader's thread one queued
+// event per drain, not one per chunk.
 class TFifoByteArray : public QObject
 {
     Q_OBJECT
@@ -18,7 +25,9 @@ class TFifoByteArray : public QObject
 public:
     explicit TFifoByteArray(int capacity);
 
-    bool put(const QByteArray &chunk);
+    // A chunk handed over as a temporary is moved in: the FIFO is then its
+    // only holder, and a reader may change it in place without a copy.
+    bool put(QByteArray chunk);
     bool putData(const void *data, int length);
     bool get(QByteArray &chunk);
     bool getData(void *buffer, quint32 &length);
@@ -64,14 +73,18 @@ signals:
 
 private:
     // Both with the lock held.
-    bool appendLocked(const QByteArray &chunk);
+    // Moves the chunk in when it fits (it is left empty then).
+    bool appendLocked(QByteArray &chunk);
     void dropLocked();
+    // Whether this put must emit sgData(): no wake-up was outstanding.
+    bool wakeLocked();
 
     mutable QMutex lock;
     QWaitCondition room;
     QList<QByteArray> chunks;
     int freeCount;
     int usedCount = 0;
+    bool woken = false; // sgData() emitted, and no get has found the FIFO empty since
     quint32 lastRun = 0; // the last tag given out
     quint32 follower = 0; // the run the reader follows, 0 when none
     quint32 current = 0; // the run whose records are being put

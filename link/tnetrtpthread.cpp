@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtEndian>
+
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -399,7 +401,7 @@ void TNetRtpThread::rtpReceive(TRtpChannel *ch, const quint8 *data, int n)
     if (ch->id == 0) {
         QByteArray whole(reinterpret_cast<const char *>(data), n);
         CopySwap16(whole.constData(), whole.data(), RtpHeader);
-        ch->rxFifo->put(whole);
+        ch->rxFifo->put(std::move(whole));
         emit sgReceive(ch->id);
         return;
     }

@@ -35,6 +35,7 @@ TNetTcpThread::TNetTcpThread(const QString &local, const QString &hostName, quin
             SLOT(slError(QAbstractSocket::SocketError)));
     connect(socket, SIGNAL(readyRead()), this, SLOT(slReceive()));
     connect(this, SIGNAL(sgTransmit()), this, SLOT(slTransmit()));
+    socket->setReadBufferSize(NetReadBuffer);
     moveToThread(this);
 }
 

@@ -13,7 +13,10 @@ class QTcpSocket;
 
 enum : int {
     NetPktMax = 520, // packet bytes one frame can carry
-    NetQueueLimit = 100 // entries of each queue of the session thread
+    NetQueueLimit = 100, // entries of each queue of the session thread
+    // Bytes the socket takes from the system ahead of the framing; the rest
+    // waits there, and a controller that sends faster is slowed down by TCP.
+    NetReadBuffer = 64 * 1024
 };
 
 // One frame of the TCP session: a length and that many packet bytes. On the

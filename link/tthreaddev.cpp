@@ -314,13 +314,14 @@ int TThreadDev::wireRequest(TPkt *pkt)
     return length;
 }
 
-bool TThreadDev::acceptReply(TPkt *pkt, quint16 id, quint8 op, int received)
+bool TThreadDev::acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, bool report)
 {
     pktSwapHeader(pkt);
     traceRecv(pkt);
     if (pktCheckReply(id, op, pkt, received) == TReplyCheck::Accepted)
         return true;
-    postMessage(QString::fromUtf8(PktMismatchText));
+    if (report)
+        postMessage(QString::fromUtf8(PktMismatchText));
     return false;
 }
 

@@ -107,9 +107,10 @@ protected:
     // number of bytes to send: 8 + WdS, never beyond the packet buffer.
     int wireRequest(TPkt *pkt);
     // Turns a reply's header back into host order, traces it and applies the
-    // acceptance rule; a reply to another request posts its message. received
-    // is at least 8.
-    bool acceptReply(TPkt *pkt, quint16 id, quint8 op, int received);
+    // acceptance rule; a reply to another request posts its message unless
+    // report is false (an exchange that waits on past such replies reports
+    // the first only). received is at least 8.
+    bool acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, bool report = true);
     void traceSend(const TPkt *pkt);
     void traceRecv(const TPkt *pkt);
     // A failed exchange: the header back to host order, the report, then

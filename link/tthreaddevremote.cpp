@@ -63,7 +63,10 @@ TThreadDevRemote::TThreadDevRemote(int lvl, TFifoByteArray *cmd, TFifoByteArray 
     tcp = new TNetTcpThread(local, host, config.tcpPort);
     connect(tcp, SIGNAL(sgMessage()), this, SLOT(slTcpMessage()));
     connect(tcp, SIGNAL(sgConnect()), this, SLOT(slTcpConnect()));
-    connect(tcp, SIGNAL(sgReceive()), this, SLOT(slTcpReceive()));
+    // sgReceive() is not connected to slTcpReceive(), which has nothing to do:
+    // replies are awaited in exchange, where this thread runs no event loop,
+    // so every frame of a flooding controller would leave one more queued
+    // call behind until the running command ends.
     tcp->start(QThread::NormalPriority);
 
     rtp = new TNetRtpThread(local, 0);
@@ -461,6 +464,9 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
     // Replies of the same Id and Op passed over as an abandoned request's:
     // when this one gives up too, the one outstanding keeps the older time.
     qint64 passedOver = -1;
+    // A controller that floods replies of other requests gets one line per
+    // exchange, not one per frame passed over.
+    bool mismatchReported = false;
     for (;;) {
         if (!receiveFrame(frame, deadline)) {
             if (pairingMatters)
@@ -486,10 +492,11 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
                 passedOver = at;
             continue;
         }
-        if (acceptReply(&reply, id, op, n)) {
+        if (acceptReply(&reply, id, op, n, !mismatchReported)) {
             std::memcpy(pkt, &reply, size_t(n));
             return n;
         }
+        mismatchReported = true;
         // Another request's reply: wait on for this one until the deadline.
     }
 }

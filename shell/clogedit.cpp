@@ -1,14 +1,19 @@
 #include "clogedit.h"
 
+#include "kit/tboundedtext.h"
+#include "kit/ttexts.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QTextCursor>
 #include <QTime>
 
 CLogEdit::CLogEdit(QWidget *parent)
     : QPlainTextEdit(parent)
+    , lines(std::make_unique<TBoundedText>(this))
 {
 }
+
+CLogEdit::~CLogEdit() = default;
 
 QSize CLogEdit::sizeHint() const
 {
@@ -18,17 +23,30 @@ QSize CLogEdit::sizeHint() const
 
 void CLogEdit::addLine(const QString &text)
 {
-    moveCursor(QTextCursor::Start);
-    // The carriage return becomes a paragraph break, so the line stands on its own.
-    insertPlainText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("-> ")
-                    + text + QLatin1Char('\r'));
-    moveCursor(QTextCursor::Start);
+    queueLine(text);
+    showQueued();
+}
+
+void CLogEdit::queueLine(const QString &text)
+{
+    lines->queue(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("-> ")
+                 + text);
+}
+
+void CLogEdit::showQueued()
+{
+    lines->show();
+}
+
+int CLogEdit::lineCount() const
+{
+    return lines->lineCount();
 }
 
 void CLogEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu();
-    menu->addAction(QString::fromUtf8("Очистить"), this, SLOT(clear()));
+    menu->addAction(tr8("Очистить"), this, [this] { lines->clear(); });
     menu->exec(event->globalPos());
     delete menu;
 }

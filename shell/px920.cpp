@@ -47,6 +47,8 @@ static const int resourcesReady = initResources();
 namespace {
 
 const char *const DevName = "R-740";
+// The most link texts the log takes in one turn of the event loop.
+const int LogTurnTexts = 200;
 
 const TTreeGroupInfo &taskGroup()
 {
@@ -359,9 +361,28 @@ void PX920::slLog(const QString &text)
 
 void PX920::slDevMessage()
 {
+    // Texts that come faster than the log takes them must not hold the GUI:
+    // a turn of the loop takes at most LogTurnTexts of them into the log in
+    // one insertion, and the rest waits for a later turn, one queued at a
+    // time (the FIFO wakes its reader again only once it is drained).
+    if (logTurnQueued)
+        return;
+    int taken = 0;
     QString text;
-    while (link && link->readMessage(text))
-        slLog(text);
+    while (link && taken < LogTurnTexts && link->readMessage(text)) {
+        if (logText)
+            logText->queueLine(text);
+        ++taken;
+    }
+    if (logText)
+        logText->showQueued();
+    if (taken < LogTurnTexts)
+        return;
+    logTurnQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        logTurnQueued = false;
+        slDevMessage();
+    });
 }
 
 // --- link ----------------------------------------------------------------------

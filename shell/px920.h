@@ -186,6 +186,7 @@ private:
     QDockWidget *devDock = nullptr;
     QMdiArea *mdiArea = nullptr;
     CLogEdit *logText = nullptr;
+    bool logTurnQueued = false; // slDevMessage goes on in a later turn of the loop
     CDevTree *tree = nullptr;
 
     QMenu *fileMenu = nullptr;

@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtEndian>
 
 namespace {
@@ -187,11 +189,18 @@ QString PX920::strippedName(const QString &path)
 void PX920::loadSettings()
 {
     TLinkConfig config;
-    QRect rect;
-    if (!TSettingsFile::load(crc, &config, &rect))
+    TSettingsFile::Place place;
+    if (!TSettingsFile::load(crc, &config, &place))
         return;
     link->setConfig(&config);
-    setGeometry(rect);
+    // Only a geometry that fits a screen; anything else keeps the default
+    // placement, which is what gets saved at exit.
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    QRect rect;
+    if (TSettingsFile::saneGeometry(place, screens, minimumSize(), &rect))
+        setGeometry(rect);
 }
 
 void PX920::saveSettings()

@@ -15,11 +15,6 @@ enum TTraceSource : int {
 };
 
 enum : int {
-    // What the trace display keeps of the newest lines: at most this many
-    // lines, and no more characters than this (a full frame makes a line of
-    // some 9,000). The files keep everything.
-    TraceDisplayLines = 1000,
-    TraceDisplayChars = 300000,
     PcapHeaderSize = 24,
     PcapRecordSize = 16,
 };

@@ -6,6 +6,7 @@
 #include "link/tfifobytearray.h"
 #include "link/tpkt.h"
 #include "link/tstsrec.h"
+#include "kit/tboundedtext.h"
 #include "kit/tprompter.h"
 #include "kit/ttexts.h"
 
@@ -15,11 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSpacerItem>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -97,9 +94,8 @@ void WDevTrace::createForm()
 
     display = new QPlainTextEdit(central);
     display->setObjectName(QStringLiteral("traceDisplay"));
-    // Editable as it stands, but with no undo history: it would keep every
-    // line ever shown.
-    display->setUndoRedoEnabled(false);
+    // Editable as it stands.
+    shown = std::make_unique<TBoundedText>(display);
     row->addWidget(display, 0);
 
     auto *column = new QVBoxLayout;
@@ -250,9 +246,7 @@ void WDevTrace::slRun(bool on)
 void WDevTrace::slReset()
 {
     showTimer->stop();
-    pending.clear();
-    pendingChars = 0;
-    display->clear();
+    shown->clear();
 }
 
 // --- records -------------------------------------------------------------------------
@@ -272,11 +266,11 @@ void WDevTrace::slData()
         const QTime time = clock();
         const QString line = rec.line(time);
         if (chkDisplay->isChecked())
-            queueLine(line);
+            shown->queue(line);
         if (file.isOpen())
             writeRecord(rec, line, time);
     }
-    if (pending.isEmpty() || showTimer->isActive())
+    if (!shown->hasQueued() || showTimer->isActive())
         return;
     const qint64 since = sinceShown.isValid() ? sinceShown.elapsed() : TraceShowMs;
     if (since >= TraceShowMs)
@@ -285,73 +279,11 @@ void WDevTrace::slData()
         showTimer->start(int(TraceShowMs - since));
 }
 
-void WDevTrace::queueLine(const QString &line)
-{
-    pending.append(line);
-    pendingChars += line.size() + 1;
-    // More than the display keeps would only be trimmed again.
-    while (pending.size() > 1
-           && (pending.size() > TraceDisplayLines || pendingChars > TraceDisplayChars))
-        pendingChars -= pending.takeFirst().size() + 1;
-}
-
 void WDevTrace::showLines()
 {
     showTimer->stop();
     sinceShown.start();
-    if (pending.isEmpty())
-        return;
-    QString text;
-    text.reserve(pendingChars);
-    // Newest first: each line ends in a paragraph break, so the newest line
-    // is the first line.
-    for (int i = pending.size() - 1; i >= 0; --i) {
-        text += pending.at(i);
-        text += QLatin1Char('\r');
-    }
-    // When the new lines alone fill the display, nothing old stays: a clear
-    // costs far less than taking the old lines out.
-    const QTextBlock oldest = display->document()->begin();
-    const bool replace
-        = pending.size() >= TraceDisplayLines || pendingChars + oldest.length() > TraceDisplayChars;
-    pending.clear();
-    pendingChars = 0;
-    if (replace)
-        display->clear();
-
-    // One edit through a cursor of our own at the start: no cursor movement
-    // that would lay out a block, and the layout is brought up to date once,
-    // when what is seen is painted.
-    QTextCursor cursor(display->document());
-    cursor.beginEditBlock();
-    cursor.insertText(text);
-    if (!replace)
-        trimDisplay();
-    cursor.endEditBlock();
-    // The newest line in view, as a cursor moved to the start would show it.
-    display->verticalScrollBar()->setValue(0);
-}
-
-void WDevTrace::trimDisplay()
-{
-    // The oldest lines are at the bottom. The newest line always stays, and
-    // so does the empty block after the last line.
-    QTextDocument *doc = display->document();
-    QTextBlock block = doc->begin();
-    int lines = 0;
-    int chars = 0;
-    while (block.isValid() && lines < TraceDisplayLines
-           && (lines == 0 || chars + block.length() <= TraceDisplayChars)) {
-        chars += block.length();
-        ++lines;
-        block = block.next();
-    }
-    if (!block.isValid() || !block.next().isValid())
-        return;
-    QTextCursor tail(doc);
-    tail.setPosition(block.position());
-    tail.setPosition(doc->characterCount() - 1, QTextCursor::KeepAnchor);
-    tail.removeSelectedText();
+    shown->show();
 }
 
 // --- the trace file ---------------------------------------------------------------------

@@ -17,6 +17,7 @@ class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class TBoundedText;
 class TDevLink;
 class TFifoByteArray;
 class TPrompter;
@@ -26,10 +27,10 @@ class TTraceRec;
 // writes every captured frame as one line to the display (newest on top) and
 // to a text or PCAP file.
 //
-// The display keeps the newest lines within TraceDisplayLines and
-// TraceDisplayChars and is brought up to date at most four times a second, so
-// that a fast capture cannot stall the event loop; records reach the file as
-// they are taken.
+// The display keeps the newest lines within ViewMaxLines and ViewMaxChars
+// (TBoundedText; the files keep everything) and is brought up to date at most
+// four times a second, so that a fast capture cannot stall the event loop;
+// records reach the file as they are taken.
 class WDevTrace : public WWinSub
 {
     Q_OBJECT
@@ -64,9 +65,7 @@ private:
     void postTrace(quint8 op, quint8 ch, quint8 value);
     void closeFile();
     void writeRecord(const TTraceRec &rec, const QString &line, const QTime &time);
-    void queueLine(const QString &line);
     void showLines();
-    void trimDisplay();
 
     // Guarded: a page may outlive the link only in a faulty shutdown, and a
     // queued sgData may arrive after its FIFO has gone.
@@ -86,8 +85,7 @@ private:
     QFile file;
     QTextStream stream;
 
-    QStringList pending; // display lines not shown yet, oldest first
-    int pendingChars = 0;
+    std::unique_ptr<TBoundedText> shown; // the display's lines, and those not shown yet
     QTimer *showTimer = nullptr;
     QElapsedTimer sinceShown;
 

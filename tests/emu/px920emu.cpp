@@ -1,10 +1,14 @@
-// px920-emu [--port N] [--user U --password P] [--trace-rate N] [--trace-size S]:
+// px920-emu [--port N] [--user U --password P] [--trace-rate N] [--trace-size S]
+//           [--flood MODE [--flood-delay MS]]:
 // serves the emulated R-740's network protocol on 127.0.0.1 until stopped
 // (Ctrl-C), one line per request it answers, and one per live codec packet
 // with the registers it set. While the program traces, the
 // controller captures a steady stream of made-up frames on the sources that
-// are on (Ethernet/IPv4/UDP/RTP on the LAN sources).
+// are on (Ethernet/IPv4/UDP/RTP on the LAN sources). A flood (ids, random,
+// udp) makes it a hostile controller once a session has set up RTP (see
+// temuflood.h).
 
+#include "temuflood.h"
 #include "temumodel.h"
 #include "temunet.h"
 
@@ -66,17 +70,35 @@ int main(int argc, char *argv[])
         QStringLiteral("Trace frame length in bytes, \"full\" (as long as a reply carries) or "
                        "\"varied\" (the default)."),
         QStringLiteral("S"), QStringLiteral("varied"));
+    const QCommandLineOption floodOption(
+        QStringLiteral("flood"),
+        QStringLiteral("Hostile traffic at full speed: ids, random or udp (default none)."),
+        QStringLiteral("MODE"), QStringLiteral("none"));
+    const QCommandLineOption delayOption(
+        QStringLiteral("flood-delay"),
+        QStringLiteral("Milliseconds after a session set up RTP before it is flooded."),
+        QStringLiteral("MS"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.addOption(userOption);
     parser.addOption(passwordOption);
     parser.addOption(rateOption);
     parser.addOption(sizeOption);
+    parser.addOption(floodOption);
+    parser.addOption(delayOption);
     parser.process(app);
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
     if (!ok || port > 65535) {
         std::fprintf(stderr, "px920-emu: bad port \"%s\"\n", qPrintable(parser.value(portOption)));
+        return 2;
+    }
+    bool floodOk = false;
+    const TEmuFlood flood = TEmuFlooder::parse(parser.value(floodOption), &floodOk);
+    const int floodDelay = parser.value(delayOption).toInt(&ok);
+    if (!floodOk || !ok || floodDelay < 0) {
+        std::fprintf(stderr, "px920-emu: bad flood \"%s\" or delay \"%s\"\n",
+                     qPrintable(parser.value(floodOption)), qPrintable(parser.value(delayOption)));
         return 2;
     }
     if (parser.isSet(userOption) != parser.isSet(passwordOption)) {
@@ -119,6 +141,7 @@ int main(int argc, char *argv[])
     };
     net.setLineSink(print);
     model.setCodecSink(print);
+    net.setFlood(flood, floodDelay);
     if (!net.start(quint16(port))) {
         std::fprintf(stderr, "px920-emu: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

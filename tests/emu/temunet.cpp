@@ -1,5 +1,6 @@
 #include "temunet.h"
 
+#include <QSemaphore>
 #include <QThread>
 
 TEmuNet::TEmuNet(TEmuModel &model)
@@ -10,6 +11,21 @@ TEmuNet::TEmuNet(TEmuModel &model)
 TEmuNet::~TEmuNet()
 {
     stop();
+}
+
+void TEmuNet::inFront(const std::function<void()> &work)
+{
+    // Not Qt's blocking queued call: it hands the results back inside Qt,
+    // where a race checker cannot see it; the semaphore is ours.
+    QSemaphore done;
+    QMetaObject::invokeMethod(
+        worker,
+        [&work, &done] {
+            work();
+            done.release();
+        },
+        Qt::QueuedConnection);
+    done.acquire();
 }
 
 void TEmuNet::setLineSink(std::function<void(const QString &)> newSink)
@@ -27,14 +43,11 @@ bool TEmuNet::start(quint16 port)
     worker->moveToThread(thread);
     thread->start();
     bool ok = false;
-    QMetaObject::invokeMethod(
-        worker,
-        [&] {
-            ok = worker->listen(port);
-            tcpPort = worker->tcpPort();
-            rtpPort = worker->udpPort();
-        },
-        Qt::BlockingQueuedConnection);
+    inFront([&] {
+        ok = worker->listen(port);
+        tcpPort = worker->tcpPort();
+        rtpPort = worker->udpPort();
+    });
     if (!ok)
         stop();
     return ok;
@@ -44,8 +57,7 @@ void TEmuNet::stop()
 {
     if (!worker)
         return;
-    QMetaObject::invokeMethod(
-        worker, [this] { worker->close(); }, Qt::BlockingQueuedConnection);
+    inFront([this] { worker->close(); });
     thread->quit();
     thread->wait();
     delete worker;
@@ -64,6 +76,13 @@ void TEmuNet::setRtcp(bool on)
 void TEmuNet::dropConnections()
 {
     if (worker)
-        QMetaObject::invokeMethod(
-            worker, [this] { worker->dropConnections(); }, Qt::BlockingQueuedConnection);
+        inFront([this] { worker->dropConnections(); });
+}
+
+void TEmuNet::setFlood(TEmuFlood mode, int delayMs)
+{
+    stats.floodDelayMs = delayMs;
+    stats.flood = int(mode);
+    if (TEmuNetWorker *w = worker)
+        QMetaObject::invokeMethod(w, [w] { w->updateFlood(); }, Qt::QueuedConnection);
 }

@@ -44,6 +44,9 @@ public:
     // Switches
     void setRtcp(bool on); // sender reports to the program, every 200 ms (on at first)
     void dropConnections(); // every TCP connection is closed at once
+    // Hostile traffic at full speed on every session that has set up RTP,
+    // delayMs after it did (TEmuFlood::None ends it).
+    void setFlood(TEmuFlood mode, int delayMs = 0);
 
     // What it saw
     int connections() const { return stats.connections; }
@@ -55,8 +58,12 @@ public:
     } // not from the TCP peer's RTP port
     int rtpPackets() const { return stats.rtpPackets; } // monitor packets sent
     int controllerReports() const { return stats.controllerReports; } // sender reports sent
+    qint64 floodBytes() const { return stats.floodBytes; } // bytes of the flood sent
 
 private:
+    // Runs work in the front's thread and returns once it has run.
+    void inFront(const std::function<void()> &work);
+
     TEmuModel &model;
     std::function<void(const QString &)> sink;
     TEmuNetStats stats;

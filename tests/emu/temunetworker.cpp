@@ -18,6 +18,9 @@ enum : int {
     ProgramReportSize = 52,
     RtcpSr = 200,
     RtcpRr = 201,
+    FloodBacklog = 64 * 1024, // bytes the flood keeps waiting in a socket at most
+    FloodBurst = 16 * 1024, // bytes of frames per turn
+    FloodDatagrams = 64, // datagrams per turn
 };
 
 const quint32 SsrcBase = 0x52740000u;
@@ -83,6 +86,8 @@ bool TEmuNetWorker::listen(quint16 port)
     connect(reportTimer, &QTimer::timeout, this, &TEmuNetWorker::sendReports);
     mediaTimer = new QTimer(this);
     connect(mediaTimer, &QTimer::timeout, this, &TEmuNetWorker::sendSamples);
+    floodTimer = new QTimer(this);
+    connect(floodTimer, &QTimer::timeout, this, &TEmuNetWorker::flood);
     if (!server->listen(QHostAddress::LocalHost, port)
         || !udp->bind(QHostAddress(QHostAddress::LocalHost), 0)) {
         close();
@@ -90,6 +95,7 @@ bool TEmuNetWorker::listen(quint16 port)
     }
     reportTimer->start(ReportInterval);
     mediaTimer->start(MediaInterval);
+    updateFlood();
     return true;
 }
 
@@ -106,10 +112,12 @@ void TEmuNetWorker::close()
     sessions.clear();
     delete reportTimer;
     delete mediaTimer;
+    delete floodTimer;
     delete server;
     delete udp;
     reportTimer = nullptr;
     mediaTimer = nullptr;
+    floodTimer = nullptr;
     server = nullptr;
     udp = nullptr;
 }
@@ -148,6 +156,7 @@ void TEmuNetWorker::onConnection()
         s->pump->setSingleShot(true);
         connect(s->pump, &QTimer::timeout, this, [this, s] { pump(s); });
         connect(socket, &QTcpSocket::readyRead, this, [this, s] { onRead(s); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, s] { topUp(s); });
         // Queued: a session never goes while its own handler runs.
         const quint32 number = s->number;
         connect(
@@ -212,6 +221,8 @@ void TEmuNetWorker::onRead(Session *s)
 void TEmuNetWorker::handle(Session *s, const QByteArray &frame)
 {
     const TEmuReply reply = model.request(frame, TEmuFront::Net, &s->state);
+    if (s->state.rtp && s->rtpAt < 0)
+        s->rtpAt = clock.elapsed();
     if (reply.action == TEmuReply::Unplug) {
         s->closed = true;
         s->socket->abort();
@@ -358,5 +369,57 @@ void TEmuNetWorker::sendSamples()
             return;
         for (Session *s : sessions)
             s->timestamp += MediaSamples;
+    }
+}
+
+void TEmuNetWorker::updateFlood()
+{
+    if (!floodTimer)
+        return;
+    // Datagrams as fast as the loop turns; frames whenever the socket has
+    // room (topUp on bytesWritten), the timer only starting each session.
+    const TEmuFlood mode = TEmuFlood(stats->flood.load());
+    if (mode == TEmuFlood::None)
+        floodTimer->stop();
+    else
+        floodTimer->start(mode == TEmuFlood::Udp ? 0 : 5);
+}
+
+bool TEmuNetWorker::flooded(const Session *s) const
+{
+    return TEmuFlood(stats->flood.load()) != TEmuFlood::None && !s->closed && s->rtpAt >= 0
+        && clock.elapsed() - s->rtpAt >= stats->floodDelayMs;
+}
+
+void TEmuNetWorker::topUp(Session *s)
+{
+    const TEmuFlood mode = TEmuFlood(stats->flood.load());
+    if (mode == TEmuFlood::Udp || !flooded(s))
+        return;
+    // Proper replies queue behind at most the backlog.
+    while (s->socket->bytesToWrite() < FloodBacklog) {
+        flooder.tcpBurst(mode, FloodBurst, floodBuffer);
+        if (floodBuffer.isEmpty())
+            return;
+        s->socket->write(floodBuffer);
+        stats->floodBytes += floodBuffer.size();
+    }
+}
+
+void TEmuNetWorker::flood()
+{
+    for (Session *s : sessions) {
+        if (!flooded(s))
+            continue;
+        if (TEmuFlood(stats->flood.load()) != TEmuFlood::Udp) {
+            topUp(s);
+            continue;
+        }
+        for (int i = 0; i < FloodDatagrams; ++i) {
+            flooder.udpDatagram(s->state, s->sequence, floodBuffer);
+            udp->writeDatagram(floodBuffer.constData(), floodBuffer.size(), s->peer,
+                               s->state.peerPort);
+            stats->floodBytes += floodBuffer.size();
+        }
     }
 }

@@ -1,6 +1,7 @@
 #ifndef TEMUNETWORKER_H
 #define TEMUNETWORKER_H
 
+#include "temuflood.h"
 #include "temumodel.h"
 #include "temumonitorpace.h"
 
@@ -28,6 +29,9 @@ struct TEmuNetStats
     std::atomic<int> foreignDatagrams {0};
     std::atomic<int> rtpPackets {0};
     std::atomic<int> controllerReports {0};
+    std::atomic<int> flood {int(TEmuFlood::None)}; // a TEmuFlood
+    std::atomic<int> floodDelayMs {0}; // after a session set up RTP
+    std::atomic<qint64> floodBytes {0}; // bytes of the flood sent
 };
 
 // The network front's work, in its own thread: the TCP server with one
@@ -48,6 +52,8 @@ public:
     void dropConnections();
     quint16 tcpPort() const;
     quint16 udpPort() const;
+    // Starts or stops the flood timer after the mode changed.
+    void updateFlood();
 
 private:
     struct Pending
@@ -69,6 +75,7 @@ private:
         quint16 sequence = 1;
         quint32 timestamp = 0;
         bool closed = false;
+        qint64 rtpAt = -1; // when the RTP parameters were set up
     };
 
     void onConnection();
@@ -79,6 +86,9 @@ private:
     void onDatagrams();
     void sendReports();
     void sendSamples();
+    void flood();
+    bool flooded(const Session *s) const;
+    void topUp(Session *s);
     void remove(Session *s);
 
     TEmuModel &model;
@@ -88,6 +98,9 @@ private:
     QUdpSocket *udp = nullptr;
     QTimer *reportTimer = nullptr;
     QTimer *mediaTimer = nullptr;
+    QTimer *floodTimer = nullptr;
+    TEmuFlooder flooder;
+    QByteArray floodBuffer;
     QList<Session *> sessions;
     quint32 sessionCount = 0;
     QElapsedTimer clock;

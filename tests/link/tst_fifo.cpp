@@ -7,12 +7,42 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cstring>
+#include <memory>
+
+// A reader as the link's readers are: queued wake-ups, a drain on each.
+class Drainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Drainer(TFifoByteArray *fifo)
+        : fifo(fifo)
+    {
+        connect(fifo, SIGNAL(sgData()), this, SLOT(slData()), Qt::QueuedConnection);
+    }
+    TFifoByteArray *fifo;
+    int wakes = 0;
+    QList<QByteArray> got;
+
+public slots:
+    void slData()
+    {
+        ++wakes;
+        QByteArray chunk;
+        while (fifo->get(chunk))
+            got << chunk;
+    }
+};
+
 class TstFifo : public QObject
 {
     Q_OBJECT
 
 private slots:
     void budgetAndSignal();
+    void oneWakeUpPerBurst();
+    void noWakeUpLost();
     void oversizedChunkAlwaysRefused();
     void getDataCutsAndReports();
     void clearAndReset();
@@ -28,16 +58,87 @@ void TstFifo::budgetAndSignal()
     QSignalSpy spy(&fifo, SIGNAL(sgData()));
     QVERIFY(fifo.put(QByteArray(8, 'a')));
     QVERIFY(!fifo.put(QByteArray(1, 'b')));
-    QCOMPARE(spy.count(), 2); // a refused put still announces itself
+    QCOMPARE(spy.count(), 1); // the reader is woken already
     QCOMPARE(fifo.freeBytes(), 0);
     QCOMPARE(fifo.usedBytes(), 8);
     QByteArray chunk;
     QVERIFY(fifo.get(chunk));
     QCOMPARE(chunk, QByteArray(8, 'a'));
     QVERIFY(fifo.put(QByteArray(1, 'b')));
+    QCOMPARE(spy.count(), 1); // not drained yet: the same wake-up covers it
     QVERIFY(fifo.get(chunk));
     QCOMPARE(chunk, QByteArray(1, 'b'));
     QVERIFY(!fifo.get(chunk));
+
+    // Drained: the next put wakes the reader again, also when it is refused.
+    QVERIFY(!fifo.put(QByteArray(9, 'c')));
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(!fifo.get(chunk));
+    QVERIFY(fifo.put(QByteArray(1, 'd')));
+    QCOMPARE(spy.count(), 3);
+    // Emptied by its reader's own hand: the next put wakes it as well.
+    fifo.clear();
+    QVERIFY(fifo.put(QByteArray(1, 'e')));
+    QCOMPARE(spy.count(), 4);
+    fifo.reset(8);
+    QVERIFY(fifo.put(QByteArray(1, 'f')));
+    QCOMPARE(spy.count(), 5);
+    fifo.unfollow(fifo.follow());
+    QVERIFY(fifo.put(QByteArray(1, 'g')));
+    QCOMPARE(spy.count(), 6);
+}
+
+void TstFifo::oneWakeUpPerBurst()
+{
+    // A writer puts a burst, part of it refused, while the reader's thread is
+    // busy: one queued wake-up, not one per chunk, and it brings everything.
+    TFifoByteArray fifo(100);
+    Drainer reader(&fifo);
+    std::unique_ptr<QThread> writer(QThread::create([&fifo] {
+        for (int i = 0; i < 500; ++i)
+            fifo.put(QByteArray(1, char(i)));
+    }));
+    writer->start();
+    QVERIFY(writer->wait(10000));
+    QCoreApplication::processEvents();
+    QCOMPARE(reader.wakes, 1);
+    QCOMPARE(reader.got.size(), 100);
+    QCOMPARE(reader.got.last(), QByteArray(1, char(99)));
+
+    // The next burst, after the reader has drained, wakes it once more.
+    writer.reset(QThread::create([&fifo] {
+        for (int i = 0; i < 50; ++i)
+            fifo.put(QByteArray(1, 'n'));
+    }));
+    writer->start();
+    QVERIFY(writer->wait(10000));
+    QCoreApplication::processEvents();
+    QCOMPARE(reader.wakes, 2);
+    QCOMPARE(reader.got.size(), 150);
+}
+
+void TstFifo::noWakeUpLost()
+{
+    // Puts race a reader that has just drained: whatever the interleaving,
+    // every chunk reaches the reader; a lost wake-up leaves chunks behind.
+    const int total = 20000;
+    TFifoByteArray fifo(total * 4);
+    Drainer reader(&fifo);
+    std::unique_ptr<QThread> writer(QThread::create([&fifo] {
+        for (quint32 seq = 0; seq < quint32(total); ++seq) {
+            fifo.put(QByteArray(reinterpret_cast<const char *>(&seq), sizeof seq));
+            if (seq % 7 == 0)
+                QThread::yieldCurrentThread();
+        }
+    }));
+    writer->start();
+    QTRY_COMPARE_WITH_TIMEOUT(reader.got.size(), total, 20000);
+    QVERIFY(writer->wait(10000));
+    for (int i = 0; i < total; ++i) {
+        quint32 seq;
+        std::memcpy(&seq, reader.got[i].constData(), sizeof seq);
+        QCOMPARE(seq, quint32(i));
+    }
 }
 
 void TstFifo::oversizedChunkAlwaysRefused()

@@ -2,6 +2,7 @@
 #include "tracerig.h"
 
 #include "monitor/trace/ttracerec.h"
+#include "kit/tboundedtext.h"
 #include "kit/ttexts.h"
 
 #include <QDir>
@@ -524,7 +525,7 @@ void TstWDevTrace::displayKeepsTheNewestLines()
     };
     for (int n = 0; n < first; ++n)
         rig->put(3, frame(n));
-    QTRY_COMPARE(rig->lines().size(), qMin(first, int(TraceDisplayLines)));
+    QTRY_COMPARE(rig->lines().size(), qMin(first, int(ViewMaxLines)));
     // Scrolled down to older lines: new lines bring the newest into view.
     QScrollBar *bar = rig->display()->verticalScrollBar();
     bar->setValue(bar->maximum());
@@ -537,7 +538,7 @@ void TstWDevTrace::displayKeepsTheNewestLines()
     QCOMPARE(written.size(), total + 1);
     written.removeLast();
     const int chars = written.first().size() + 1;
-    const int kept = qMin(int(TraceDisplayLines), int(TraceDisplayChars) / chars);
+    const int kept = qMin(int(ViewMaxLines), int(ViewMaxChars) / chars);
     QVERIFY(kept < total);
 
     QStringList newest;

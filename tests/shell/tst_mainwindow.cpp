@@ -1,4 +1,5 @@
 #include "link/tdevlink.h"
+#include "kit/tboundedtext.h"
 #include "shell/cdevtree.h"
 #include "shell/clogedit.h"
 #include "shell/px920.h"
@@ -70,6 +71,7 @@ private slots:
     void panelActionsFollowThePanels();
     void logNewestLineFirst();
     void logContextMenuClears();
+    void logKeepsTheNewestLines();
     void userLevelActionStaysChecked();
 
 private:
@@ -246,6 +248,25 @@ void TstMainWindow::logContextMenuClears()
     QCoreApplication::sendEvent(w->logEdit()->viewport(), &event);
     QCOMPARE(last, u("Очистить"));
     QVERIFY(w->logEdit()->toPlainText().isEmpty());
+}
+
+void TstMainWindow::logKeepsTheNewestLines()
+{
+    const int extra = 5;
+    for (int i = 0; i < ViewMaxLines + extra; ++i)
+        w->slLog(QStringLiteral("line %1").arg(i));
+    CLogEdit *log = w->logEdit();
+    QCOMPARE(log->lineCount(), int(ViewMaxLines));
+    const QStringList lines = log->toPlainText().split('\n');
+    QCOMPARE(lines.size(), ViewMaxLines + 1);
+    QVERIFY2(lines.first().endsWith(QStringLiteral("-> line %1").arg(ViewMaxLines + extra - 1)),
+             qPrintable(lines.first()));
+    // The oldest went from the bottom; the oldest kept is the last line.
+    QVERIFY2(lines.at(ViewMaxLines - 1).endsWith(QStringLiteral("-> line %1").arg(extra)),
+             qPrintable(lines.at(ViewMaxLines - 1)));
+    QVERIFY(lines.last().isEmpty());
+    // Nothing else keeps the lines either.
+    QVERIFY(!log->document()->isUndoRedoEnabled());
 }
 
 void TstMainWindow::userLevelActionStaysChecked()

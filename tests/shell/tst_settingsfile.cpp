@@ -8,12 +8,16 @@
 #include "link/txtea.h"
 #include "namedpipe.h"
 #include "shell/px920.h"
+#include "shell/tsettingsfile.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QtEndian>
 #include <QtTest>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -42,7 +46,8 @@ TLinkConfig sampleConfig()
 
 // A settings file laid out by hand: CRC, length, the enciphered record, the
 // geometry in plain.
-QByteArray settingsBytes(const TLinkConfig &config, const QRect &rect, qint32 length = 112)
+QByteArray settingsBytes(const TLinkConfig &config, const TSettingsFile::Place &place,
+                         qint32 length = 112)
 {
     QByteArray file(136, '\0');
     uchar *bytes = reinterpret_cast<uchar *>(file.data());
@@ -50,11 +55,17 @@ QByteArray settingsBytes(const TLinkConfig &config, const QRect &rect, qint32 le
     TXtea::forUse(reinterpret_cast<const quint8 *>(key.constData()), TSecurity::settingsDelta())
         .encrypt(&config, bytes + 8, 112);
     qToLittleEndian<qint32>(length, bytes + 4);
-    const qint32 values[4] = {rect.x(), rect.y(), rect.width(), rect.height()};
+    const qint32 values[4] = {place.x, place.y, place.width, place.height};
     for (int i = 0; i < 4; ++i)
         qToLittleEndian<qint32>(values[i], bytes + 120 + 4 * i);
     qToLittleEndian<quint32>(TCrc32().calc(bytes + 4, 132), bytes);
     return file;
+}
+
+QByteArray settingsBytes(const TLinkConfig &config, const QRect &rect, qint32 length = 112)
+{
+    const TSettingsFile::Place place {rect.x(), rect.y(), rect.width(), rect.height()};
+    return settingsBytes(config, place, length);
 }
 
 void writeIni(const QByteArray &bytes)
@@ -94,6 +105,10 @@ void closeWindow(PX920 *window)
 
 const QRect Geometry(40, 50, 700, 500);
 
+// What the window does with a stored place: keeps it, clamps its size to the
+// screen, raises it to the minimum, or keeps its default placement.
+enum Outcome { Kept, Clamped, Raised, Default };
+
 } // namespace
 
 class TstSettingsFile : public QObject
@@ -107,6 +122,10 @@ private slots:
     void roundTrip();
     void readFiles_data();
     void readFiles();
+    void storedGeometry_data();
+    void storedGeometry();
+    void geometryOnScreens_data();
+    void geometryOnScreens();
     void usbRecordConnectsBeforeShow();
     void writtenSafely();
     void pipeIgnored();
@@ -198,6 +217,115 @@ void TstSettingsFile::readFiles()
         QCOMPARE(FieldToString(read.user, LinkTextField), TSecurity::defaultUser());
         QCOMPARE(w->size(), QSize(900, 600));
     }
+}
+
+Q_DECLARE_METATYPE(TSettingsFile::Place)
+
+void TstSettingsFile::storedGeometry_data()
+{
+    QTest::addColumn<TSettingsFile::Place>("place");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("sane") << TSettingsFile::Place {40, 50, 700, 500} << int(Kept);
+    QTest::newRow("30000 x 30000") << TSettingsFile::Place {10, 20, 30000, 30000} << int(Clamped);
+    QTest::newRow("16777215 x 16777215")
+        << TSettingsFile::Place {0, 0, 16777215, 16777215} << int(Clamped);
+    QTest::newRow("INT_MAX size") << TSettingsFile::Place {0, 0, INT_MAX, INT_MAX} << int(Clamped);
+    QTest::newRow("below the minimum") << TSettingsFile::Place {40, 50, 20, 30} << int(Raised);
+    QTest::newRow("negative size") << TSettingsFile::Place {40, 50, -700, -500} << int(Default);
+    QTest::newRow("negative width") << TSettingsFile::Place {40, 50, -1, 500} << int(Default);
+    QTest::newRow("zero height") << TSettingsFile::Place {40, 50, 700, 0} << int(Default);
+    QTest::newRow("INT_MAX position")
+        << TSettingsFile::Place {INT_MAX, INT_MAX, 700, 500} << int(Default);
+    QTest::newRow("INT_MIN position")
+        << TSettingsFile::Place {INT_MIN, INT_MIN, 700, 500} << int(Default);
+    QTest::newRow("INT_MAX everywhere")
+        << TSettingsFile::Place {INT_MAX, INT_MAX, INT_MAX, INT_MAX} << int(Default);
+    QTest::newRow("off every screen") << TSettingsFile::Place {5000, 5000, 700, 500} << int(Default);
+    QTest::newRow("top edge above the screen")
+        << TSettingsFile::Place {40, -300, 700, 500} << int(Default);
+    QTest::newRow("partly off the left edge")
+        << TSettingsFile::Place {-600, 50, 700, 500} << int(Kept);
+    QTest::newRow("a sliver on the screen")
+        << TSettingsFile::Place {-680, 50, 700, 500} << int(Default);
+}
+
+void TstSettingsFile::storedGeometry()
+{
+    QFETCH(TSettingsFile::Place, place);
+    QFETCH(int, outcome);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.width() >= 750 && screen.height() >= 550);
+    QRect placement;
+    {
+        PX920 plain; // no file: the default placement
+        placement = plain.geometry();
+    }
+    QCOMPARE(placement.size(), QSize(900, 600));
+
+    writeIni(settingsBytes(sampleConfig(), place));
+    w = new PX920;
+    QVERIFY(sameRecord(linkConfig(w), sampleConfig())); // the record loads all the same
+    QRect expected;
+    switch (outcome) {
+    case Kept:
+        expected = QRect(place.x, place.y, place.width, place.height);
+        break;
+    case Clamped:
+        expected = QRect(place.x, place.y, screen.width(), screen.height());
+        break;
+    case Raised:
+        expected = QRect(QPoint(place.x, place.y), w->minimumSize());
+        break;
+    default:
+        expected = placement;
+        break;
+    }
+    QCOMPARE(w->geometry(), expected);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // Shown, the platform may still move it to fit its frame on the screen.
+    const QRect shown = w->geometry();
+    QCOMPARE(shown.size(), expected.size());
+
+    // What is saved at exit is what the window had, so a bad place does not persist.
+    closeWindow(w);
+    TLinkConfig config;
+    TSettingsFile::Place saved;
+    QVERIFY(TSettingsFile::decode(TCrc32(), readIni(), &config, &saved));
+    QCOMPARE(QRect(saved.x, saved.y, saved.width, saved.height), shown);
+}
+
+void TstSettingsFile::geometryOnScreens_data()
+{
+    // Two screens: one to the left of the primary, which has a 40-pixel panel.
+    QTest::addColumn<TSettingsFile::Place>("place");
+    QTest::addColumn<QRect>("expected"); // null: the default placement
+    QTest::newRow("on the left screen")
+        << TSettingsFile::Place {-1200, 100, 800, 600} << QRect(-1200, 100, 800, 600);
+    QTest::newRow("clamped to the left screen")
+        << TSettingsFile::Place {-1270, 10, 3000, 3000} << QRect(-1270, 10, 1280, 1024);
+    QTest::newRow("clamped to the primary's free area")
+        << TSettingsFile::Place {10, 10, 3000, 3000} << QRect(10, 10, 1920, 1040);
+    QTest::newRow("across both") << TSettingsFile::Place {-100, 100, 800, 600}
+                                 << QRect(-100, 100, 800, 600);
+    QTest::newRow("top edge under the left screen")
+        << TSettingsFile::Place {-1000, 1000, 800, 600} << QRect();
+    QTest::newRow("top edge on the panel")
+        << TSettingsFile::Place {100, 1020, 800, 600} << QRect();
+    QTest::newRow("right of everything") << TSettingsFile::Place {1900, 100, 800, 600} << QRect();
+}
+
+void TstSettingsFile::geometryOnScreens()
+{
+    QFETCH(TSettingsFile::Place, place);
+    QFETCH(QRect, expected);
+    const QList<QRect> screens {QRect(-1280, 0, 1280, 1024), QRect(0, 0, 1920, 1040)};
+    QRect geometry;
+    QCOMPARE(TSettingsFile::saneGeometry(place, screens, QSize(150, 200), &geometry),
+             !expected.isNull());
+    if (!expected.isNull())
+        QCOMPARE(geometry, expected);
+    QVERIFY(!TSettingsFile::saneGeometry(place, {}, QSize(150, 200), &geometry));
 }
 
 void TstSettingsFile::usbRecordConnectsBeforeShow()
