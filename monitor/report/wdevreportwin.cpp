@@ -241,11 +241,18 @@ void WDevReportWin::fitToPages()
     // A page that grew to fit its texts in a wide desktop font enlarges the
     // window: it is never smaller than its widest and its tallest page.
     const QSize least = tabs->minimumSizeHint();
-    if (least.width() <= tabs->minimumWidth() && least.height() <= tabs->minimumHeight())
+    if (least.width() > tabs->minimumWidth() || least.height() > tabs->minimumHeight()) {
+        tabs->setMinimumSize(tabs->minimumSize().expandedTo(least));
+        // The frame's own hint follows only once the content is laid out anew
+        // (in an MDI area it is not before the event loop gets to it).
+        if (widget() && widget()->layout())
+            widget()->layout()->activate();
+    }
+    const QSize window = minimumSize().expandedTo(minimumSizeHint());
+    if (window == minimumSize() && size() == size().expandedTo(window))
         return;
-    tabs->setMinimumSize(tabs->minimumSize().expandedTo(least));
-    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
-    resize(size().expandedTo(minimumSize()));
+    setMinimumSize(window);
+    resize(size().expandedTo(window));
     // The grown window stays inside the area it stands in, where it fits.
     if (QWidget *room = parentWidget()) {
         const QRect at = geometry();

@@ -6,6 +6,7 @@
 #include "reportwinprobe.h"
 #include "taskrig.h"
 
+#include "link/tfifobytearray.h"
 #include "link/tstsrec.h"
 #include "monitor/report/port/wdevreportport.h"
 #include "monitor/report/port/wdevreportportusbxcmp.h"
@@ -108,6 +109,7 @@ private slots:
     void replyRouting();
     void aDmRadioFillsEveryTab();
     void opensFromTheTree();
+    void theWindowHoldsItsPages();
 
 private:
     WDevReportPort *open(int level, int port = 0, bool connected = true);
@@ -405,6 +407,47 @@ void TstReportPortWin::opensFromTheTree()
     QCOMPARE(w->port(), 1);
     QCOMPARE(w->streamCode(), quint16(ChanPort | 1 << 8));
     QCOMPARE(w->serviceLevel(), main->serviceLevel());
+}
+
+// In the main window's area, where the frame follows its content only once
+// laid out: the window grows to its widest page, sixteen XCMP devices
+// included, and every text shows whole inside it.
+void TstReportPortWin::theWindowHoldsItsPages()
+{
+    rig = std::make_unique<TaskRig>(12);
+    auto main = std::make_unique<PX920>();
+    main->resize(1300, 950);
+    main->show();
+    main->installConfig(std::make_unique<TConfigImage>());
+    main->setServiceLevel(12);
+    main->slWinOpen(makePageId(PageReportPort, 0));
+    auto *w = qobject_cast<WDevReportPort *>(main->openPage(makePageId(PageReportPort, 0)));
+    QVERIFY(w);
+    // Shown and laid out before the first reply, as a user opens it.
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(100);
+    const auto verifyWhole = [w] {
+        for (int t = 0; t < w->tabWidget()->count(); ++t) {
+            w->tabWidget()->setCurrentIndex(t);
+            QCoreApplication::processEvents();
+            for (QLabel *label : w->tabWidget()->widget(t)->findChildren<QLabel *>()) {
+                if (!label->isVisibleTo(w) || label->text().isEmpty())
+                    continue;
+                const QRect inWindow(label->mapTo(w, QPoint(0, 0)), label->size());
+                const QString where = tabTexts(w).at(t) + ": " + label->text();
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(where));
+                QVERIFY2(w->rect().contains(inWindow), qPrintable(where));
+            }
+        }
+    };
+    TFifoByteArray *fifo = main->devLink()->fifo(w->streamCode());
+    fifo->put(portChunk(portRecord(Dm)));
+    QCOMPARE(tabTexts(w), DmTabs);
+    verifyWhole();
+    QByteArray xcmp(48, '\xff');
+    qToLittleEndian<quint32>(16, xcmp.data() + 8);
+    fifo->put(chunk(TEmuPort::Id, 8, 48, xcmp));
+    verifyWhole();
 }
 
 QTEST_MAIN(TstReportPortWin)

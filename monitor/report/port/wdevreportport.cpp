@@ -232,9 +232,13 @@ void WDevReportPort::makePages()
     WDevReportPage *typePage = makePortPage(type, tabWidget(), serviceLevel());
     if (!typePage)
         return;
-    addPage(PortKey, typePage);
-    if (type != TypeDm || serviceLevel() != 12)
-        return;
-    for (const TRadioPage &p : RadioPages)
-        addPage(p.key, p.make(tabWidget(), serviceLevel()));
+    // Every page is made before the first joins: each is laid out for the
+    // tab widget as the form made it, not as an earlier page widened it.
+    QList<QPair<quint32, WDevReportPage *>> made = {{PortKey, typePage}};
+    if (type == TypeDm && serviceLevel() == 12) {
+        for (const TRadioPage &p : RadioPages)
+            made.append({p.key, p.make(tabWidget(), serviceLevel())});
+    }
+    for (const auto &page : made)
+        addPage(page.first, page.second);
 }
