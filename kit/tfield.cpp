@@ -1,5 +1,12 @@
 #include "tfield.h"
 
+#include <cmath>
+
+quint32 timerTicks(double milliseconds)
+{
+    return milliseconds > 0 ? quint32(std::floor(milliseconds / TimerTickMs)) : 0u;
+}
+
 namespace {
 
 TField make(const char *key, const QString &label, int offset, TEncoding encoding, TControl control)
@@ -59,6 +66,23 @@ TField TField::line(const char *key, const QString &label, int offset, TEncoding
 TField TField::address(const char *key, const QString &label, int offset)
 {
     return make(key, label, offset, TEncoding::Ip4, TControl::Address);
+}
+
+TField TField::hex(const char *key, const QString &label, int offset, TEncoding encoding,
+                   int digits, int width)
+{
+    TField field = make(key, label, offset, encoding, TControl::Hex);
+    field.maximum = digits;
+    field.width = width;
+    return field;
+}
+
+TField TField::timer(const char *key, const QString &label, int offset, TEncoding encoding,
+                     int minimum, int maximum)
+{
+    TField field = spin(key, label, offset, encoding, minimum, maximum);
+    field.control = TControl::Timer;
+    return field;
 }
 
 TField TField::byDefault(qint64 number) const

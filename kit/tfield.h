@@ -25,7 +25,14 @@ enum class TControl {
     Check, // QCheckBox, 20 x 20: 1 or 0, or one bit of the value
     Line, // QLineEdit of maximum length
     Address, // TIpAddrEdit for an IPv4 address; an address that does not read refuses the store
+    Hex, // "0x" and a line edit of maximum digits hexadecimal characters (thex.h)
+    Timer, // QDoubleSpinBox, 60 x 20, in ms: a count of timer ticks, minimum .. maximum ticks
 };
+
+// The controller's timer tick. A timer is shown as ticks x 31.25 ms and
+// stored as the milliseconds shown / 31.25, cut toward zero.
+constexpr double TimerTickMs = 31.25;
+quint32 timerTicks(double milliseconds);
 
 struct TChoice
 {
@@ -48,6 +55,14 @@ struct TField
     static TField line(const char *key, const QString &label, int offset, TEncoding encoding,
                        int size, int maxLength);
     static TField address(const char *key, const QString &label, int offset);
+    // A number shown as digits hexadecimal characters behind "0x", in the
+    // second and third columns of a three-column form; the edit is width x 20.
+    static TField hex(const char *key, const QString &label, int offset, TEncoding encoding,
+                      int digits, int width);
+    // A timer of minimum .. maximum ticks, shown in milliseconds; the value
+    // (and the default) is the count of ticks.
+    static TField timer(const char *key, const QString &label, int offset, TEncoding encoding,
+                        int minimum, int maximum);
 
     TField byDefault(qint64 value) const;
     TField byDefault(const QString &text) const;
@@ -68,7 +83,8 @@ struct TField
     int size = 0; // bytes of a text field
     TControl control = TControl::Spin;
     int minimum = 0;
-    int maximum = 0; // of a spin box; the maximum length of a line edit
+    int maximum = 0; // of a spin box or timer; the maximum length of a line edit; hex digits
+    int width = 0; // of a hex edit
     QList<TChoice> choices;
     qint64 value = 0; // the default of a number
     QString text; // the default of a text

@@ -1,11 +1,15 @@
 #include "tform.h"
 
+#include "thex.h"
 #include "tipaddredit.h"
+#include "ttexts.h"
 #include "wdevpage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -95,6 +99,12 @@ void showNumber(QWidget *control, const TField &field, quint32 value)
     case TControl::Address:
         static_cast<TIpAddrEdit *>(control)->setAddress(value);
         break;
+    case TControl::Hex:
+        static_cast<QLineEdit *>(control)->setText(intToHex(value, field.maximum));
+        break;
+    case TControl::Timer:
+        static_cast<QDoubleSpinBox *>(control)->setValue(double(value) * TimerTickMs);
+        break;
     case TControl::Line:
         break;
     }
@@ -122,6 +132,12 @@ bool takeNumber(QWidget *control, const TField &field, quint32 stored, quint32 &
     }
     case TControl::Address:
         return static_cast<TIpAddrEdit *>(control)->address(value);
+    case TControl::Hex:
+        value = hexToInt(static_cast<QLineEdit *>(control)->text());
+        return true;
+    case TControl::Timer:
+        value = timerTicks(static_cast<QDoubleSpinBox *>(control)->value());
+        return true;
     case TControl::Line:
         return true;
     }
@@ -159,6 +175,8 @@ QWidget *TForm::groupGrid(int group)
     QWidget *grid = WDevPage::createGrid(host, columns);
     if (rowSpacing >= 0)
         static_cast<QGridLayout *>(grid->layout())->setVerticalSpacing(rowSpacing);
+    if (groups.isEmpty())
+        WDevPage::addTitle(grid, title);
     groups << qMakePair(group, grid);
     return grid;
 }
@@ -209,12 +227,30 @@ void TForm::add(const QList<TField> &fields)
             control = edit;
             break;
         }
+        case TControl::Hex:
+            Q_ASSERT_X(columns.size() >= 3, "TForm", "a hex field takes the second and third columns");
+            control = newHexEdit(grid, field.maximum, field.width);
+            break;
+        case TControl::Timer: {
+            auto *spin = new QDoubleSpinBox(grid);
+            spin->setDecimals(2);
+            spin->setSingleStep(TimerTickMs);
+            spin->setRange(field.minimum * TimerTickMs, field.maximum * TimerTickMs);
+            spin->setFixedSize(60, RowHeight);
+            control = spin;
+            break;
+        }
         }
         control->setObjectName(QLatin1String(field.key));
         controls.insert(QLatin1String(field.key), control);
         declared << field;
         if (levelIn(field.levels, level)) {
-            WDevPage::addRow(grid, field.label, control);
+            const bool hex = field.control == TControl::Hex;
+            WDevPage::addRow(grid, field.label, hex ? nullptr : control);
+            if (hex) {
+                WDevPage::addGridWidget(grid, 1, new QLabel(tr8("0x"), grid), Qt::AlignRight);
+                WDevPage::addGridWidget(grid, 2, control, Qt::AlignLeft);
+            }
         } else {
             // Out of the form at this level, but it keeps its value for the store.
             control->setEnabled(false);

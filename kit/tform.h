@@ -40,6 +40,8 @@ public:
     // Before add: the rows' vertical spacing; a sunken line between groups.
     void setRowSpacing(int pixels) { rowSpacing = pixels; }
     void setSeparated(bool on) { separated = on; }
+    // Before add: a title centred across the top of the first group.
+    void setTitle(const QString &text) { title = text; }
 
     // The rows, in the order given; the groups in the order they first appear.
     // Called once per form.
@@ -72,6 +74,7 @@ private:
     QList<double> columns;
     int rowSpacing = -1;
     bool separated = false;
+    QString title;
     QList<TField> declared;
     QMap<QString, QWidget *> controls;
     QList<QPair<int, QWidget *>> groups; // in order of appearance

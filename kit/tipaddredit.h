@@ -2,6 +2,7 @@
 #define TIPADDREDIT_H
 
 #include <QLineEdit>
+#include <QMetaType>
 #include <QString>
 
 // What an address editor holds: a dotted IPv4 address or a host name.
@@ -10,6 +11,8 @@ enum IpAddrType {
     IpAddrName = 1,
     IpAddrNone = 2, // only before the first mode is set up
 };
+// Carried by the network sub-pages' signals (registered as "IpAddrType").
+Q_DECLARE_METATYPE(IpAddrType)
 
 // A line edit for an IPv4 address or, in its place, a host name. The stored
 // address and name are separate from the text: typing reaches them only when

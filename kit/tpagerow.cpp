@@ -60,6 +60,18 @@ TPageRow &TPageRow::normalises(const QList<TSpan> &spans)
     return *this;
 }
 
+TPageRow &TPageRow::writesAt(int index, const QList<TSpan> &spans)
+{
+    writtenByIndex.insert(index, spans);
+    return *this;
+}
+
+TPageRow &TPageRow::normalisesAt(int index, const QList<TSpan> &spans)
+{
+    normalisedByIndex.insert(index, spans);
+    return *this;
+}
+
 TPageRow &TPageRow::place(TTreeGroup group, int order, const QString &text, const QString &icon,
                           int index, TLevels levels, TLinkState link)
 {
@@ -90,11 +102,15 @@ TPageRow &TPageRow::done(const QString &text)
 
 QList<TSpan> TPageRow::writtenAt(int index) const
 {
+    if (writtenByIndex.contains(index))
+        return writtenByIndex.value(index);
     return instanceOf(written, index);
 }
 
 QList<TSpan> TPageRow::normalisedAt(int index) const
 {
+    if (normalisedByIndex.contains(index))
+        return normalisedByIndex.value(index);
     return instanceOf(normalised, index);
 }
 

@@ -81,6 +81,10 @@ public:
     // normalised spans.
     TPageRow &writes(const QList<TSpan> &spans);
     TPageRow &normalises(const QList<TSpan> &spans);
+    // In place of those for one instance: a page that writes the bytes of
+    // other instances too, or (an empty list) writes nothing at level 0.
+    TPageRow &writesAt(int index, const QList<TSpan> &spans);
+    TPageRow &normalisesAt(int index, const QList<TSpan> &spans);
     TPageRow &place(TTreeGroup group, int order, const QString &text, const QString &icon,
                     int index = 0, TLevels levels = AllLevels, TLinkState link = TLinkState::Any);
     // count items: prefix + n for n = 1 .. count, indexes first .. first + count - 1,
@@ -105,6 +109,8 @@ public:
     int defaultStride = 0;
     QList<TSpan> written;
     QList<TSpan> normalised;
+    QMap<int, QList<TSpan>> writtenByIndex;
+    QMap<int, QList<TSpan>> normalisedByIndex;
     QList<TTreePlace> treePlaces;
     QString doneText;
 };

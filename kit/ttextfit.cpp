@@ -5,12 +5,14 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -62,6 +64,61 @@ int comboLack(const QComboBox *combo, int width)
                                                        QStyle::SC_ComboBoxEditField, combo);
     // The label is drawn one pixel inside the field on either side.
     return widest - (field.width() - 2);
+}
+
+// The widest text an input mask lets in: each place holds the widest
+// character of its kind. Empty without a mask.
+QString widestMasked(const QLineEdit *edit)
+{
+    QString mask = edit->inputMask();
+    const int blank = mask.lastIndexOf(QLatin1Char(';')); // the blank character follows
+    if (blank >= 0)
+        mask.truncate(blank);
+    const QFontMetrics metrics = edit->fontMetrics();
+    const auto widest = [&metrics](const char *set) {
+        QChar best;
+        for (const char *c = set; *c; ++c) {
+            if (best.isNull() || metrics.horizontalAdvance(QLatin1Char(*c))
+                                     > metrics.horizontalAdvance(best))
+                best = QLatin1Char(*c);
+        }
+        return best;
+    };
+    QString text;
+    for (int i = 0; i < mask.size(); ++i) {
+        const char c = mask.at(i).toLatin1();
+        if (c == '\\' && i + 1 < mask.size())
+            text += mask.at(++i);
+        else if (c == 'H' || c == 'h')
+            text += widest("0123456789ABCDEFabcdef");
+        else if (c == '9' || c == '0' || c == 'D' || c == 'd' || c == '#')
+            text += widest("0123456789");
+        else if (c == 'B' || c == 'b')
+            text += widest("01");
+        else if (c == 'A' || c == 'a' || c == 'N' || c == 'n' || c == 'X' || c == 'x')
+            text += widest("MWmw");
+        else if (!QByteArray("<>![]{}").contains(c))
+            text += mask.at(i);
+    }
+    return text;
+}
+
+int lineEditLack(const QLineEdit *edit, int width)
+{
+    const QString text = widestMasked(edit);
+    if (text.isEmpty())
+        return 0;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect.setWidth(width);
+    option.lineWidth = edit->hasFrame()
+        ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+        : 0;
+    const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    // QLineEdit keeps 2 pixels on either side of its text, and one for the cursor.
+    const int inner = room.width() - margins.left() - margins.right() - 2 * 2 - 1;
+    return edit->fontMetrics().horizontalAdvance(text) - inner;
 }
 
 int depth(const QWidget *widget)
@@ -219,6 +276,8 @@ int TTextFit::lack(const QWidget *control, int width)
         missing = comboLack(combo, width);
     } else if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control)) {
         missing = spin->sizeHint().width() - width;
+    } else if (const auto *edit = qobject_cast<const QLineEdit *>(control)) {
+        missing = lineEditLack(edit, width);
     }
     return qMax(0, missing);
 }
@@ -254,15 +313,20 @@ void TTextFit::fit(QWidget *root)
         // a container of fixed width takes what its contents need.
         fitChildGrids(widget, prescribed);
         QLayout *layout = widget->layout();
-        if (!layout)
-            continue;
-        layout->invalidate();
-        if (widget == root && fixedWidth(root) && prescribed.contains(root))
+        if (layout)
+            layout->invalidate();
+        if (layout && widget == root && fixedWidth(root) && prescribed.contains(root)) {
             fitGrids({root});
-        else if (fixedWidth(widget) && !prescribed.contains(widget)) {
+        } else if (layout && fixedWidth(widget) && !prescribed.contains(widget)) {
             const int needed = layout->totalMinimumSize().width();
             if (needed > widget->minimumWidth())
                 widget->setFixedWidth(needed);
+        } else if (!fixedWidth(widget) && widget->minimumWidth() > 0) {
+            // A container held at a prescribed minimum (a tab widget) takes
+            // what its contents need: its minimum would keep the window narrow.
+            const int needed = widget->minimumSizeHint().width();
+            if (needed > widget->minimumWidth())
+                widget->setMinimumWidth(needed);
         }
         widget->updateGeometry();
     }

@@ -13,7 +13,8 @@ public:
     // The pixels a control's text lacks at the given width, 0 when it fits:
     // a label's text (unless it wraps), a button's or check box's text in its
     // contents, the widest item of a combo box in its field, a spin box's
-    // longest value. Other widgets lack nothing.
+    // longest value, the widest text a line edit's input mask lets in. Other
+    // widgets lack nothing.
     static int lack(const QWidget *control, int width);
     static int lack(const QWidget *control);
 

@@ -81,17 +81,21 @@ QWidget *WDevPage::createGrid(QWidget *page, const QList<double> &fractions)
     return grid;
 }
 
-void WDevPage::addRow(QWidget *grid, const QString &text, QWidget *control)
+QLabel *WDevPage::addRow(QWidget *grid, const QString &text, QWidget *control)
 {
     QGridLayout *layout = gridOf(grid);
     if (!layout)
-        return;
+        return nullptr;
     const int row = nextRow(layout);
-    if (!text.isEmpty())
-        layout->addWidget(new QLabel(text, grid), row, 0, Qt::AlignLeft);
+    QLabel *label = nullptr;
+    if (!text.isEmpty()) {
+        label = new QLabel(text, grid);
+        layout->addWidget(label, row, 0, Qt::AlignLeft);
+    }
     if (control)
         layout->addWidget(control, row, 1, Qt::AlignLeft);
     layout->setRowMinimumHeight(row, 20);
+    return label;
 }
 
 void WDevPage::addTitle(QWidget *grid, const QString &text)

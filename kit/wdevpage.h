@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLabel;
 
 // The base of the sub-pages that a settings window shows as tabs. A page edits
 // one fixed-size sub-record of the configuration image through the pointer its
@@ -40,8 +41,9 @@ public:
     // least that width x fractions[i].
     static QWidget *createGrid(QWidget *page, const QList<double> &fractions);
     // A new grid row: the label (when the text is not empty) in column 0, the
-    // control (when given) in column 1, at least 20 pixels high.
-    static void addRow(QWidget *grid, const QString &text, QWidget *control);
+    // control (when given) in column 1, at least 20 pixels high. Returns the
+    // label (null without one), for a page whose label text changes.
+    static QLabel *addRow(QWidget *grid, const QString &text, QWidget *control);
     // A new row with the text centred across all columns.
     static void addTitle(QWidget *grid, const QString &text);
     // Column 0 opens a new row; another column goes into the last row; a column

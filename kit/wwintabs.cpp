@@ -90,8 +90,13 @@ bool WWinTabs::storeRecord()
         if (!sub.store(record.sub(sub.offset, sub.size).data()) && refusal == Refuses)
             return false;
     }
-    section.copyFrom(record);
+    writeBack(record);
     return true;
+}
+
+void WWinTabs::writeBack(const TSection &record)
+{
+    section.copyFrom(record);
 }
 
 void WWinTabs::slSave()

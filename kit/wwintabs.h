@@ -72,6 +72,10 @@ protected:
     // page refused in a refusing window.
     bool storeRecord();
 
+    // Writes the stored working record back into the section; a window that
+    // places the record elsewhere as well (or not at all) overrides it.
+    virtual void writeBack(const TSection &record);
+
     // Shows the refusal of slSave; a seam for tests.
     virtual void warnInvalid();
 

@@ -62,6 +62,54 @@ constexpr TSpan NetArp {3496, 2}; // u16 ARP hold time
 constexpr TSpan NetName {3498, 64}; // the controller's network name, Latin-1
 constexpr TSpan NetChannel {3578, 293, 12, 293}; // IP channel record i
 
+// One IP channel record: each of the twelve in the network section and the
+// one in each radio port's network block. Offsets from the record's start.
+namespace Channel {
+constexpr TSpan Record {0, 293};
+constexpr TSpan Enable {0, 1}; // 1: the channel takes part in the network
+constexpr TSpan Ip {1, 16}; // own address, gateway, mask, MTU, TTL
+constexpr TSpan UdpPorts {17, 26}; // a u16 per UdpRow
+constexpr TSpan TcpPorts {43, 6}; // a u16 per socket index
+constexpr TSpan Lcp {49, 48};
+constexpr TSpan Rtp {97, 48};
+constexpr TSpan Mot {145, 16}; // the radio applications, edited on radio ports only
+constexpr TSpan Tcp {161, 132};
+constexpr TSpan TcpSocket {161, 44, 3, 44}; // the connection record of socket index i
+
+static_assert(Ip.offset == Enable.end() && UdpPorts.offset == Ip.end()
+                  && TcpPorts.offset == UdpPorts.end() && Lcp.offset == TcpPorts.end()
+                  && Rtp.offset == Lcp.end() && Mot.offset == Rtp.end() && Tcp.offset == Mot.end()
+                  && Tcp.end() == Record.end() && TcpSocket.offset == Tcp.offset
+                  && TcpSocket.extent() == Tcp.size,
+              "the parts of a channel record follow each other without gaps");
+} // namespace Channel
+
+// The rows of a channel's UDP port table, the ids its port signals carry.
+// A zero port is not used.
+enum UdpPortRow : int {
+    UdpDhcp = 0, // DHCP client
+    UdpDns = 1, // DNS client
+    UdpLcp = 2, // LCP source port
+    UdpRtp = 3, // 3-7: the five RTP streams of a radio channel
+    UdpRtpService = 8, // the RTP stream of a service channel
+    UdpMot = 9, // 9-12: the four radio applications of a radio port
+    UdpRowCount = 13,
+};
+
+// Socket index: whose channel record a network sub-page serves. It is also
+// the page's row of the TCP port table and the connection record it edits.
+enum SocketIndex : int {
+    SocketRadioChannel = 0, // IP channels 0-7
+    SocketRadioPort = 1, // the channel record of a radio port
+    SocketServiceChannel = 2, // IP channels 8-11
+    SocketCount = 3,
+};
+
+static_assert(Channel::UdpPorts.size == 2 * UdpRowCount
+                  && Channel::TcpPorts.size == 2 * SocketCount
+                  && Channel::TcpSocket.count == SocketCount,
+              "a port per row, a TCP port and a connection record per socket index");
+
 // Inside the board identifier record.
 constexpr TSpan Serial {7734, 2}; // u16 serial number
 
@@ -85,7 +133,7 @@ static_assert(Ident.offset == FileCrc.end() && FlashCrc.offset == Ident.end()
                   && BoardText.offset == Users.end() && BoardId.offset == BoardText.end()
                   && Image.end() == BoardId.end(),
               "the image sections must cover it without gaps");
-static_assert(NetChannel.offset == NetGlobal.end()
+static_assert(NetChannel.size == Channel::Record.size && NetChannel.offset == NetGlobal.end()
                   && NetChannel.offset + NetChannel.extent() == Net.end(),
               "twelve channel records fill the network section behind its global part");
 static_assert(FlashBlock.offset == FlashCrc.offset && FlashBlock.end() == BoardId.offset,

@@ -1,6 +1,7 @@
 #include "wdevcodecreg.h"
 
 #include "kit/tform.h"
+#include "kit/thex.h"
 #include "kit/ttexts.h"
 #include "kit/wdevpage.h"
 
@@ -31,11 +32,6 @@ const TCodecPair CodecPairs[WDevCodecReg::Pairs] = {
 // The page and reset registers are shown, not edited.
 const int FixedPairs = 2;
 
-QString hexText(quint8 value)
-{
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 } // namespace
 
 WDevCodecReg::WDevCodecReg(QWidget *parent, int id, const TSection &codecSection, int level)
@@ -49,12 +45,8 @@ WDevCodecReg::WDevCodecReg(QWidget *parent, int id, const TSection &codecSection
     QWidget *grid = WDevPage::createGrid(page, {0.2, 0.08, 0.17, 0.2, 0.08, 0.17});
     for (int i = 0; i < Pairs; ++i) {
         const int column = (i % 2) * 3;
-        auto *edit = new QLineEdit(grid);
+        QLineEdit *edit = newHexEdit(grid, 2, 40);
         edit->setObjectName(QStringLiteral("editReg%1").arg(i));
-        edit->setInputMask(QStringLiteral("HH"));
-        edit->setMaxLength(2);
-        edit->setFixedSize(40, 20);
-        edit->setText(QStringLiteral("00"));
         edit->setEnabled(i >= FixedPairs);
         WDevPage::addGridWidget(grid, column, new QLabel(tr8(CodecPairs[i].label), grid),
                                 Qt::AlignLeft);
@@ -80,21 +72,21 @@ quint8 WDevCodecReg::registerOf(int pair)
 void WDevCodecReg::slDefault()
 {
     for (int i = 0; i < Pairs; ++i)
-        edits[i]->setText(hexText(CodecPairs[i].value));
+        edits[i]->setText(intToHex(CodecPairs[i].value, 2));
 }
 
 // The stored addresses are not read: the table's go back on save.
 void WDevCodecReg::load()
 {
     for (int i = 0; i < Pairs; ++i)
-        edits[i]->setText(hexText(section.u8(2 * i)));
+        edits[i]->setText(intToHex(section.u8(2 * i), 2));
 }
 
 bool WDevCodecReg::store()
 {
     for (int i = 0; i < Pairs; ++i) {
         // One digit is its value, an empty field 0.
-        section.setU8(2 * i, quint8(edits[i]->text().toUInt(nullptr, 16)));
+        section.setU8(2 * i, quint8(hexToInt(edits[i]->text())));
         section.setU8(2 * i + 1, CodecPairs[i].address);
     }
     return true;

@@ -1,8 +1,11 @@
 #include "networkpages.h"
 
+#include "wdevmac.h"
 #include "wdevnetarp.h"
+#include "wdevnetch.h"
 #include "wdevnetdhcp.h"
 #include "wdevnetmux.h"
+#include "wdevphy.h"
 #include "wdevuser.h"
 
 #include "kit/tpagekind.h"
@@ -48,11 +51,38 @@ void registerNetworkPages(TPageRegistry &pages)
                   .place(GroupNet, 20, tr8("Сетевое имя"),
                          QStringLiteral(":/images/server_connect.png")));
 
-    pages.add(TPageRow(PageNetCh)
-                  .instances(12)
-                  .image()
-                  .defaults(DefaultNetCh, 1)
-                  .writes({NetChannel})
+    // A load and save settles every part of a record but the radio
+    // applications, which no page here writes. Below levels 4 and 12 channel
+    // 8 stands for the four service channels: its record goes whole into
+    // 9-11 as well, and 9-11 write nothing.
+    const auto settled = [](int ch) {
+        const TSpan record = NetChannel.at(ch);
+        return QList<TSpan>({record.part(0, Channel::Mot.offset),
+                             record.part(Channel::Tcp.offset, Channel::Tcp.size)});
+    };
+    const int service = WDevNetCh::FirstService;
+    const int services = NetChannel.count - service;
+    TPageRow channels = TPageRow(PageNetCh)
+                            .instances(NetChannel.count)
+                            .image()
+                            .opens([](TPageHost &host, int id) -> WWinSub * {
+                                return new WDevNetCh(host.parentWidget(), id, host.section(Net),
+                                                     host.serviceLevel());
+                            })
+                            .defaults(DefaultNetCh, 1)
+                            .writes({NetChannel})
+                            .writesAt(service, {NetChannel.at(service).part(
+                                                   0, NetChannel.stride * services)})
+                            .normalisesAt(service, settled(service)
+                                              << NetChannel.at(service + 1).part(
+                                                     0, NetChannel.stride * (services - 1)));
+    for (int ch = 0; ch < NetChannel.count; ++ch) {
+        if (ch != service)
+            channels.normalisesAt(ch, settled(ch));
+        if (ch > service)
+            channels.writesAt(ch, {});
+    }
+    pages.add(channels
                   .places(GroupNetRadio, 20, tr8("IP Канал "), channel, 0, 8)
                   .places(GroupNetService, 20, tr8("IP Канал "), channel, 8, 4, NetServiceLevels)
                   .place(GroupNetService, 20, tr8("IP Каналы ") + QStringLiteral("1..4"), channel,
@@ -84,13 +114,26 @@ void registerNetworkPages(TPageRegistry &pages)
 
     pages.add(TPageRow(PageMac)
                   .image()
+                  .opens([](TPageHost &host, int id) -> WWinSub * {
+                      return new WDevMac(host.parentWidget(), id, host.section(Mac),
+                                         host.serviceLevel());
+                  })
                   .defaults(DefaultMac)
                   .writes({Mac})
                   .place(GroupNet, 60, QStringLiteral("MAC"), QStringLiteral(":/images/link.png"),
                          0, levels({12})));
+    // Every save writes the fixed register numbers; a cable mode with one of
+    // the two crossed-cable bits, or a transmit level without a choice, is
+    // saved as the mode tab shows it.
     pages.add(TPageRow(PagePhy)
                   .image()
+                  .opens([](TPageHost &host, int id) -> WWinSub * {
+                      return new WDevPhy(host.parentWidget(), id, host.section(Phy),
+                                         host.serviceLevel());
+                  })
                   .defaults(DefaultPhy)
                   .writes({Phy})
+                  .normalises({Phy.part(0, 4), Phy.part(4, 2), Phy.part(8, 2), Phy.part(12, 2),
+                               Phy.part(16, 2), Phy.part(20, 4)})
                   .place(GroupNet, 50, tr8("Драйвер"), QStringLiteral(":/images/phy.png")));
 }

@@ -1,12 +1,15 @@
 #include "kit/tform.h"
+#include "kit/thex.h"
 #include "kit/tipaddredit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -18,12 +21,14 @@ QString u(const char *text)
     return QString::fromUtf8(text);
 }
 
-// A page with one form on it.
+// A page with one form on it (three columns for hexadecimal fields).
 struct Page
 {
     explicit Page(const QList<TField> &fields, int level = 1)
         : widget(TForm::newPage())
-        , form(new TForm(widget.get(), level))
+        , form(new TForm(widget.get(), level,
+                         fields.value(0).control == TControl::Hex ? QList<double>({0.65, 0.05, 0.3})
+                                                                   : QList<double>({0.7, 0.3})))
     {
         form->add(fields);
     }
@@ -45,6 +50,9 @@ private slots:
     void refusedStoreWritesNothing();
     void hiddenFieldsStillStore();
     void defaultsAndHooks();
+    void hexText_data();
+    void hexText();
+    void hexRowsAndTitle();
 };
 
 void TstForm::encodings_data()
@@ -79,6 +87,15 @@ void TstForm::encodings_data()
                                  << QByteArray("\x2F\x04\x31\x04\0\0\x55\x55", 8);
     QTest::newRow("IPv4 address") << QByteArray("\x0A\x01\xA8\xC0\0\0\0\0", 8) << 7
                                   << "192.168.1.10" << QByteArray("\x0A\x01\xA8\xC0\0\0\0\0", 8);
+    QTest::newRow("hex u16: upper case, four digits")
+        << QByteArray("\0\0\x0B\x01\0\0\0\0", 8) << 8 << "010B"
+        << QByteArray("\0\0\x0B\x01\0\0\0\0", 8);
+    QTest::newRow("hex u32 is unsigned") << QByteArray("\0\0\0\0\0\0\0\x80", 8) << 9
+                                         << "80000000" << QByteArray("\0\0\0\0\0\0\0\x80", 8);
+    QTest::newRow("timer ticks in milliseconds")
+        << QByteArray("\0\0\x03\0\0\0\0\0", 8) << 10 << "93.75" << QByteArray("\0\0\x03\0\0\0\0\0", 8);
+    QTest::newRow("timer held to its range")
+        << QByteArray("\0\0\0\0\0\0\0\0", 8) << 10 << "31.25" << QByteArray("\0\0\x01\0\0\0\0\0", 8);
 }
 
 // Each encoding and control, loaded from a record and stored back.
@@ -98,6 +115,9 @@ void TstForm::encodings()
         TField::line("latin", QStringLiteral("latin"), 0, TEncoding::Latin1, 6, 6),
         TField::line("wide", QStringLiteral("wide"), 0, TEncoding::Utf16, 6, 3),
         TField::address("address", QStringLiteral("address"), 0),
+        TField::hex("hex16", QStringLiteral("hex16"), 2, TEncoding::U16, 4, 40),
+        TField::hex("hex32", QStringLiteral("hex32"), 4, TEncoding::U32, 8, 80),
+        TField::timer("timer", QStringLiteral("timer"), 2, TEncoding::U16, 1, 320),
     };
     // One field at a time: the others would write the same bytes.
     Page page({fields.at(field)});
@@ -110,6 +130,8 @@ void TstForm::encodings()
     QString text;
     if (auto *spin = qobject_cast<QSpinBox *>(control))
         text = QString::number(spin->value());
+    else if (auto *timer = qobject_cast<QDoubleSpinBox *>(control))
+        text = QString::number(timer->value(), 'f', 2);
     else if (auto *combo = qobject_cast<QComboBox *>(control))
         text = combo->currentText();
     else if (auto *box = qobject_cast<QCheckBox *>(control))
@@ -214,6 +236,77 @@ void TstForm::defaultsAndHooks()
     QCOMPARE(page.form->control<QLineEdit>("name")->text(), QStringLiteral("wxyz"));
     // Two groups: two grid parts of the page.
     QCOMPARE(page.widget->layout()->count(), 2);
+}
+
+void TstForm::hexText_data()
+{
+    // Keys over the whole field; "<" is a backspace, "[" the left arrow.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("value");
+    QTest::newRow("lower case") << "1a2" << "1a2" << 0x1A2u;
+    QTest::newRow("two digits") << "c8" << "c8" << 0xC8u;
+    QTest::newRow("empty") << "" << "" << 0u;
+    QTest::newRow("upper and lower case") << "F8e1" << "F8e1" << 0xF8E1u;
+    QTest::newRow("eight digits") << "FFFFFFFF" << "FFFFFFFF" << 0xFFFFFFFFu;
+    QTest::newRow("a ninth key is not taken") << "123456789" << "12345678" << 0x12345678u;
+    // A place emptied in the middle: the mask's blank is not in the text.
+    QTest::newRow("blank inside") << "1234[[<" << "134" << 0x134u;
+    QTest::newRow("blanks behind") << "1234<<<567" << "1567" << 0x1567u;
+}
+
+// What the user types into a hex field, and the number it stores.
+void TstForm::hexText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(uint, value);
+    std::unique_ptr<QLineEdit> edit(newHexEdit(nullptr, 8, 80));
+    QCOMPARE(edit->text(), QStringLiteral("00000000"));
+    edit->selectAll();
+    QTest::keyClick(edit.get(), Qt::Key_Delete);
+    for (const QChar key : typed) {
+        if (key == '<')
+            QTest::keyClick(edit.get(), Qt::Key_Backspace);
+        else if (key == '[')
+            QTest::keyClick(edit.get(), Qt::Key_Left);
+        else
+            QTest::keyClicks(edit.get(), QString(key));
+    }
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(hexToInt(edit->text()), quint32(value));
+    // Characters past the 32nd bit drop off.
+    QCOMPARE(hexToInt(QStringLiteral("ABC") + text.rightJustified(8, '0')), quint32(value));
+}
+
+void TstForm::hexRowsAndTitle()
+{
+    QWidget page;
+    page.setFixedWidth(390);
+    auto *layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TForm form(&page, 1, {0.65, 0.05, 0.3});
+    form.setTitle(QStringLiteral("Title"));
+    form.add({TField::hex("a", QStringLiteral("A"), 0, TEncoding::U8, 2, 40).byDefault(0x0A),
+              TField::hex("b", QStringLiteral("B"), 1, TEncoding::U8, 2, 40)});
+    auto *grid = qobject_cast<QGridLayout *>(form.control("a")->parentWidget()->layout());
+    QVERIFY(grid);
+    const auto cell = [grid](int row, int column) {
+        QLayoutItem *item = grid->itemAtPosition(row, column);
+        auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+        return label ? label->text() : item && item->widget() ? item->widget()->objectName()
+                                                             : QString();
+    };
+    QCOMPARE(cell(0, 0), QStringLiteral("Title"));
+    QCOMPARE(cell(0, 2), QStringLiteral("Title")); // across all columns
+    for (int row : {1, 2}) {
+        QCOMPARE(cell(row, 0), row == 1 ? QStringLiteral("A") : QStringLiteral("B"));
+        QCOMPARE(cell(row, 1), QStringLiteral("0x"));
+        QCOMPARE(cell(row, 2), row == 1 ? QStringLiteral("a") : QStringLiteral("b"));
+    }
+    form.setDefaults();
+    QCOMPARE(form.control<QLineEdit>("a")->text(), QStringLiteral("0A"));
+    QCOMPARE(form.control<QLineEdit>("b")->text(), QStringLiteral("00"));
 }
 
 QTEST_MAIN(TstForm)

@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -64,6 +66,8 @@ private slots:
     void prescribedSizesStayWhereTextsFit();
     void controlsAndContainersGrow();
     void alikeGridsKeepTheirColumnsInLine();
+    void maskedEditsFitTheirWidestText();
+    void tabWidgetGrowsWithItsPages();
 };
 
 void TstTextFit::lackOfEachControl()
@@ -156,6 +160,83 @@ void TstTextFit::alikeGridsKeepTheirColumnsInLine()
     QCOMPARE(TTextFit::lack(first->findChild<QLabel *>()), 0);
     const int needed = first->findChild<QLabel *>()->sizeHint().width() + combo->width() + 2 + 4;
     QCOMPARE(first->width(), qMax(390, needed));
+}
+
+// A masked edit shows every place of its mask, and any place may come to hold
+// the widest character its kind lets in.
+void TstTextFit::maskedEditsFitTheirWidestText()
+{
+    QLineEdit hex;
+    hex.setInputMask(QStringLiteral("HHHH"));
+    hex.setText(QStringLiteral("0000"));
+    const int tight = 10 + TTextFit::lack(&hex, 10);
+    QVERIFY(tight > 10);
+    QCOMPARE(TTextFit::lack(&hex, tight - 1), 1);
+    QCOMPARE(TTextFit::lack(&hex, tight), 0);
+    hex.setText(QStringLiteral("1")); // whatever it holds now
+    QCOMPARE(TTextFit::lack(&hex, tight), 0);
+    QCOMPARE(TTextFit::lack(&hex, tight - 1), 1);
+
+    // At that width the widest digits show whole, where the text starts in a
+    // wide edit; one pixel less and the edit scrolls them.
+    QChar wide = QLatin1Char('0');
+    for (QChar c : QStringLiteral("0123456789ABCDEFabcdef")) {
+        if (hex.fontMetrics().horizontalAdvance(c) > hex.fontMetrics().horizontalAdvance(wide))
+            wide = c;
+    }
+    const auto textStart = [wide](int width) {
+        QLineEdit edit;
+        edit.setInputMask(QStringLiteral("HHHH"));
+        edit.setFixedSize(width, 20);
+        edit.setText(QString(4, wide));
+        edit.show();
+        if (!QTest::qWaitForWindowExposed(&edit))
+            return -1000;
+        edit.end(false);
+        edit.repaint(); // the edit scrolls as it paints
+        const QRect cursor = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return cursor.center().x() - edit.fontMetrics().horizontalAdvance(edit.text());
+    };
+    const int unscrolled = textStart(200);
+    QCOMPARE(textStart(tight), unscrolled);
+    QVERIFY(textStart(tight - 1) < unscrolled);
+
+    // Digits need no more than hexadecimal digits; literals count too.
+    QLineEdit digits;
+    digits.setInputMask(QStringLiteral("0000"));
+    QVERIFY(TTextFit::lack(&digits, 10) <= TTextFit::lack(&hex, 10));
+    QLineEdit dotted;
+    dotted.setInputMask(QStringLiteral("00.00;_"));
+    QVERIFY(TTextFit::lack(&dotted, 10) > TTextFit::lack(&digits, 10));
+    // An edit without a mask takes any length: it scrolls.
+    QLineEdit plain(QString(80, QLatin1Char('W')));
+    QCOMPARE(TTextFit::lack(&plain, 10), 0);
+}
+
+// A tab widget held at a prescribed minimum size grows with a page that grew
+// to its texts, and the window with it.
+void TstTextFit::tabWidgetGrowsWithItsPages()
+{
+    QWidget root;
+    root.resize(410, 300);
+    auto *stack = new QVBoxLayout(&root);
+    auto *tabs = new QTabWidget;
+    tabs->setMinimumSize(380, 200);
+    stack->addWidget(tabs);
+    auto *page = new QWidget(tabs);
+    WDevPage::initPage(page, tabs);
+    QWidget *part = WDevPage::createGrid(page, {0.7, 0.3});
+    WDevPage::addRow(part, QString(70, QLatin1Char('M')), spin());
+    WDevPage::addPart(page, part);
+    tabs->addTab(page, QStringLiteral("page"));
+
+    TTextFit::fit(&root);
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QVERIFY(page->width() > 380);
+    QVERIFY(tabs->width() >= page->width());
+    QVERIFY(root.width() >= tabs->width());
+    QCOMPARE(TTextFit::lack(part->findChild<QLabel *>()), 0);
 }
 
 QTEST_MAIN(TstTextFit)

@@ -214,8 +214,9 @@ void TstNetWorker::newSessionForgetsAbandonedRequests()
 
     // No reply of the old session can come on the new one.
     peer->conn->abort();
-    QVERIFY(fx->waitLog(QStringLiteral("Отключено соединение с контроллером R-740")));
-    QVERIFY(fx->waitConnected());
+    // Generous bounds: they end as soon as the link has got there.
+    QVERIFY(fx->waitLog(QStringLiteral("Отключено соединение с контроллером R-740"), 10000));
+    QVERIFY(fx->waitConnected(true, 12000));
     // The reply must come at once, not when the abandoned request's time is
     // up. On a loaded machine the reconnect itself may take most of that time;
     // then the case proves nothing and says so instead of failing.

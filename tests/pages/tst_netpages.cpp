@@ -1,16 +1,21 @@
 #include "tests/shell/formrow.h"
 
+#include "pages/network/wdevmac.h"
 #include "pages/network/wdevnetarp.h"
+#include "pages/network/wdevnetch.h"
 #include "pages/network/wdevnetdhcp.h"
 #include "pages/network/wdevnetmux.h"
+#include "pages/network/wdevphy.h"
 #include "shell/px920.h"
 #include "kit/tconfigimage.h"
 #include "kit/tpagekind.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QtEndian>
 #include <QtTest>
 
@@ -34,6 +39,9 @@ std::unique_ptr<TConfigImage> sampleImage()
     qToLittleEndian<quint16>(31007, bytes + ImageLayout::Serial.offset);
     std::memset(bytes + ImageLayout::Mux.offset, 2, 8);
     bytes[ImageLayout::Mux.offset + 5] = 1;
+    qToLittleEndian<quint32>(0x8000ABCD, bytes + ImageLayout::Mac.offset + 20);
+    qToLittleEndian<quint16>(0x1234, bytes + ImageLayout::Phy.offset + 6);
+    bytes[ImageLayout::NetChannel.offset] = 1; // IP channel 1 in the network
     return image;
 }
 
@@ -80,6 +88,9 @@ void TstNetPages::pageTableOpensEachKind_data()
     QTest::newRow("network name") << int(PageNetName) << 1 << utf8("Сеть - Сетевое имя");
     QTest::newRow("multiplexer") << int(PageNetMux) << 1
                                  << utf8("Сеть - IP Радио - Коммутатор");
+    QTest::newRow("MAC") << int(PageMac) << 12 << utf8("Сеть - MAC");
+    QTest::newRow("PHY") << int(PagePhy) << 1 << utf8("Сеть - Драйвер");
+    QTest::newRow("IP channel") << int(PageNetCh) << 1 << utf8("Сеть - IP Радио - IP Канал 1");
 }
 
 // Each window opens on its section of the held image and saves into it.
@@ -131,6 +142,36 @@ void TstNetPages::pageTableOpensEachKind()
                  QByteArray("\x00\x02\x02\x02\x02\x02\x02\x02", 8));
         break;
     }
+    case PageMac: {
+        QVERIFY(qobject_cast<WDevMac *>(page));
+        QCOMPARE(page->findChild<QLineEdit *>("RTP")->text(), QStringLiteral("8000ABCD"));
+        page->findChild<QLineEdit *>("FFR")->setText(QStringLiteral("C8"));
+        clickButton(page, "Сохранить");
+        QCOMPARE(bytesAt(w, ImageLayout::Mac.offset, 24),
+                 QByteArray::fromHex("C8000000" "00000000" "00000000" "00000000" "00000000"
+                                     "CDAB0080"));
+        break;
+    }
+    case PagePhy: {
+        QVERIFY(qobject_cast<WDevPhy *>(page));
+        QCOMPARE(page->findChild<QTabWidget *>()->count(), 1);
+        QCOMPARE(page->findChild<QLineEdit *>("SWSCR2")->text(), QStringLiteral("1234"));
+        clickButton(page, "Сохранить");
+        // A zero record is a straight cable, speed 0, 150 m, each with a register number.
+        QCOMPARE(bytesAt(w, ImageLayout::Phy.offset, 24),
+                 QByteArray::fromHex("0B000000" "0A003412" "09000000" "12000000" "11000000"
+                                     "AE000000"));
+        break;
+    }
+    case PageNetCh: {
+        QVERIFY(qobject_cast<WDevNetCh *>(page));
+        auto *enable = page->findChild<QComboBox *>(QStringLiteral("comboConn"));
+        QCOMPARE(enable->currentText(), utf8("Разрешено"));
+        enable->setCurrentIndex(enable->findText(utf8("Запрешено")));
+        clickButton(page, "Сохранить");
+        QCOMPARE(bytesAt(w, ImageLayout::NetChannel.offset, 1), QByteArray(1, '\0'));
+        break;
+    }
     default:
         QFAIL("no such kind");
     }
@@ -142,8 +183,10 @@ void TstNetPages::newConfigurationHoldsTheDefaults()
     QByteArray image(TConfigImage::Size, '\0');
     uchar *bytes = reinterpret_cast<uchar *>(image.data());
     qToLittleEndian<quint16>(31007, bytes + ImageLayout::Serial.offset);
+    // Whatever the MAC and PHY sections held goes.
+    std::memset(bytes + ImageLayout::Mac.offset, 0x5A, size_t(ImageLayout::Mac.size + ImageLayout::Phy.size));
     const QList<int> built = w->fillDefaultConfig(bytes);
-    for (int kind : {PageNetArp, PageNetName, PageNetMux})
+    for (int kind : {PageNetArp, PageNetName, PageNetMux, PageMac, PagePhy})
         QVERIFY(built.contains(makePageId(kind)));
 
     // The serial number as it stands once the pages before have run.
@@ -152,6 +195,9 @@ void TstNetPages::newConfigurationHoldsTheDefaults()
     QCOMPARE(image.mid(ImageLayout::Net.offset, 2), QByteArray("\x78\x00", 2));
     QCOMPARE(image.at(ImageLayout::Net.offset + WDevNetDhcp::OffDnsMode), '\x01');
     QCOMPARE(image.mid(ImageLayout::Mux.offset, 8), QByteArray("\x00\x02\x02\x02\x02\x02\x02\x02", 8));
+    QCOMPARE(image.mid(ImageLayout::Mac.offset, 24), QByteArray(24, '\0'));
+    QCOMPARE(image.mid(ImageLayout::Phy.offset, 24),
+             QByteArray::fromHex("0B000000" "0A000400" "090001F8" "12002000" "11000B01" "AE000100"));
 }
 
 QTEST_MAIN(TstNetPages)

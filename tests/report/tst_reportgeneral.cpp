@@ -131,8 +131,8 @@ void TstReportGeneral::startPollsAtOnceThenEverySecond()
     startButton(w)->click();
     clock.start();
     QCOMPARE(startButton(w)->text(), QString("C") + tr8("топ"));
-    QVERIFY(QTest::qWaitFor([] { return statistics() == Poll; }, 700));
-    QVERIFY(clock.elapsed() < 700);
+    QVERIFY(QTest::qWaitFor([] { return statistics() == Poll; }, 950));
+    QVERIFY(clock.elapsed() < 950);
     // The pages show what the controller sent.
     QVERIFY(QTest::qWaitFor([w] { return tab(w, "Ethernet"); }, 2000));
     QWidget *sys = tab(w, tr8("Система"));

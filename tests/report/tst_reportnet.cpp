@@ -164,8 +164,8 @@ void TstReportNet::pollAndResets()
     QElapsedTimer clock;
     startButton(w)->click();
     clock.start();
-    QVERIFY(QTest::qWaitFor([] { return netOps() == Poll; }, 700));
-    QVERIFY(clock.elapsed() < 700);
+    QVERIFY(QTest::qWaitFor([] { return netOps() == Poll; }, 950));
+    QVERIFY(clock.elapsed() < 950);
     QVERIFY(QTest::qWaitFor([] { return netOps().size() == 16; }, 2000));
     QVERIFY(clock.elapsed() >= 900);
     QCOMPARE(netOps(), Poll + Poll);

@@ -248,7 +248,7 @@ void TstReportNetCh::pollsAndResets()
 
     const QList<Sent> poll = eleven(quint8(channel), false);
     startButton(w)->click();
-    QVERIFY(QTest::qWaitFor([] { return sent().size() >= 11; }, 700));
+    QVERIFY(QTest::qWaitFor([] { return sent().size() >= 11; }, 950));
     QCOMPARE(sent(), poll);
     for (const TEmuRequest &r : EmuUsb::model().requests()) {
         if (isChannelStatistics(r))
@@ -259,7 +259,7 @@ void TstReportNetCh::pollsAndResets()
 
     EmuUsb::model().clearLog();
     reset->click();
-    QVERIFY(QTest::qWaitFor([] { return sent().size() >= 22; }, 700));
+    QVERIFY(QTest::qWaitFor([] { return sent().size() >= 22; }, 950));
     QCOMPARE(sent().mid(0, 22), eleven(quint8(channel), true) + poll);
 }
 

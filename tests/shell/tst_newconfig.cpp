@@ -51,8 +51,12 @@ QMap<int, QList<Span>> pageSections()
     map[makePageId(PageNetArp)] = {{net, 2}};
     map[makePageId(PageNetName)] = {{net + 2, 80}};
     map[makePageId(PageUser)] = {{7150, 65}};
-    for (int ch = 0; ch < 12; ++ch)
+    for (int ch = 0; ch < 8; ++ch)
         map[makePageId(PageNetCh, ch)] = {{net + 82 + 293 * ch, 293}};
+    // Channel 8 stands for the four service channels; 9-11 write nothing.
+    map[makePageId(PageNetCh, 8)] = {{net + 82 + 293 * 8, 4 * 293}};
+    for (int ch = 9; ch < 12; ++ch)
+        map[makePageId(PageNetCh, ch)] = {};
     map[makePageId(PageNetMux)] = {{7094, 8}};
     map[makePageId(PageMac)] = {{7102, 24}};
     map[makePageId(PagePhy)] = {{7126, 24}};
@@ -166,7 +170,8 @@ void TstNewConfig::pagesWriteOnlyTheirSections()
                 QFAIL(qPrintable(QStringLiteral("page %1 wrote byte %2").arg(id, 0, 16).arg(i)));
             any = any || written[i];
         }
-        QVERIFY2(any, qPrintable(QStringLiteral("page %1 wrote nothing").arg(id, 0, 16)));
+        QVERIFY2(any || sections.value(id).isEmpty(),
+                 qPrintable(QStringLiteral("page %1 wrote nothing").arg(id, 0, 16)));
     }
 
     // Never shown, connected or entered in the open-page map; gone at once.

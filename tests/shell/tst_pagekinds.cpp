@@ -12,11 +12,14 @@
 #include "shell/wdevconnect.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -135,12 +138,39 @@ void collect(QtMsgType type, const QMessageLogContext &context, const QString &m
         g_previous(type, context, message);
 }
 
-// The visible controls whose text is cut, with what they show.
-QStringList cutTexts(QWidget *root)
+// A control with a text (a label, a button, a combo or spin box, a line edit).
+bool hasText(const QWidget *widget)
+{
+    return qobject_cast<const QLabel *>(widget) || qobject_cast<const QAbstractButton *>(widget)
+        || qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+        || qobject_cast<const QLineEdit *>(widget);
+}
+
+// Pixels of the widget that lie outside one of its containers up to root: a
+// control that grew to its text and was cut by a window that did not.
+int clipped(const QWidget *widget, const QWidget *root)
+{
+    int outside = 0;
+    for (const QWidget *outer = widget->parentWidget(); outer;
+         outer = outer == root ? nullptr : outer->parentWidget()) {
+        const QRect rect(widget->mapTo(outer, QPoint(0, 0)), widget->size());
+        outside = qMax(outside, rect.right() - outer->rect().right());
+        outside = qMax(outside, outer->rect().left() - rect.left());
+    }
+    return outside;
+}
+
+// The visible controls of root (or of one part of it) whose text is cut, with
+// what they show.
+QStringList cutTexts(QWidget *root, QWidget *part = nullptr)
 {
     QStringList cut;
-    for (QWidget *widget : root->findChildren<QWidget *>()) {
-        if (!widget->isVisible() || TTextFit::lack(widget) == 0)
+    for (QWidget *widget : (part ? part : root)->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || !hasText(widget))
+            continue;
+        const int lack = TTextFit::lack(widget);
+        const int outside = clipped(widget, root);
+        if (lack == 0 && outside == 0)
             continue;
         QString text = widget->objectName();
         if (auto *label = qobject_cast<QLabel *>(widget))
@@ -149,9 +179,30 @@ QStringList cutTexts(QWidget *root)
             text = button->text();
         else if (auto *combo = qobject_cast<QComboBox *>(widget))
             text = combo->currentText();
-        cut << QStringLiteral("%1 \"%2\" lacks %3 px")
+        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            text = edit->text();
+        cut << QStringLiteral("%1 \"%2\" lacks %3 px, %4 px outside its window")
                    .arg(QLatin1String(widget->metaObject()->className()), text)
-                   .arg(TTextFit::lack(widget));
+                   .arg(lack)
+                   .arg(outside);
+    }
+    return cut;
+}
+
+// The same on every tab of the page's tab widgets, each brought to the front.
+QStringList cutTextsOnEveryTab(QWidget *root)
+{
+    QStringList cut = cutTexts(root);
+    for (QTabWidget *tabs : root->findChildren<QTabWidget *>()) {
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown)
+                continue;
+            tabs->setCurrentIndex(i);
+            for (const QString &text : cutTexts(root, tabs->widget(i)))
+                cut << tabs->tabText(i) + QStringLiteral(": ") + text;
+        }
+        tabs->setCurrentIndex(shown);
     }
     return cut;
 }
@@ -277,7 +328,8 @@ void TstPageKinds::defaultsStayInTheirSections()
     QFETCH(int, id);
     const TPageRow *row = pages.row(pageKind(id));
     const QList<TSpan> own = row->writtenAt(pageIndex(id));
-    QVERIFY2(!own.isEmpty(), "an editor row names the spans it writes");
+    // An instance may write nothing at level 0 (another one writes its bytes).
+    QVERIFY2(!row->written.isEmpty(), "an editor row names the spans it writes");
     QVector<bool> touched(own.size(), false);
     for (char marker : {'\0', '\xA5'}) {
         Image image(QByteArray(ImageLayout::Image.size, marker));
@@ -367,7 +419,7 @@ void TstPageKinds::everyLevelBuildsAndCutsNoText()
         g_warnings.clear();
         delete open(id, 0, image);
     } else if (QPointer<WWinSub> page = show(id, level, image)) {
-        cut = cutTexts(page);
+        cut = cutTextsOnEveryTab(page);
         delete page.data();
     }
     const QStringList warnings = g_warnings;

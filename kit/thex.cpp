@@ -1,0 +1,30 @@
+#include "thex.h"
+
+#include <QLineEdit>
+
+quint32 hexToInt(const QString &text)
+{
+    quint32 value = 0;
+    const int digits = qMin(text.size(), 8);
+    for (int k = 0; k < digits; ++k) {
+        const ushort c = text.at(text.size() - 1 - k).unicode();
+        const quint32 digit = (c < 58 ? c : c - 55) & 0x0F;
+        value |= digit << (4 * k);
+    }
+    return value;
+}
+
+QString intToHex(quint32 value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+QLineEdit *newHexEdit(QWidget *parent, int digits, int width)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setFixedSize(width, 20);
+    edit->setInputMask(QString(digits, QLatin1Char('H')));
+    edit->setMaxLength(digits);
+    edit->setText(intToHex(0, digits));
+    return edit;
+}

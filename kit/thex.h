@@ -1,0 +1,24 @@
+#ifndef THEX_H
+#define THEX_H
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+// Register values edited as hexadecimal digits (the MAC, PHY and codec
+// register windows).
+
+// The text read from its last character to its first, 4 bits a character from
+// bit 0 up: a character below ':' gives its code & 15, any other (code - 55)
+// & 15, so both cases of A-F read as digits. An empty text is 0, and a text
+// with fewer characters than its mask (which drops the mask's blanks) is the
+// number its characters form. Characters beyond the 32nd bit count for nothing.
+quint32 hexToInt(const QString &text);
+// The value in upper-case digits, padded with zeros to digits characters.
+QString intToHex(quint32 value, int digits);
+// A line edit of width x 20 that takes digits hexadecimal characters and
+// starts as zeros.
+QLineEdit *newHexEdit(QWidget *parent, int digits, int width);
+
+#endif // THEX_H
