@@ -6,6 +6,7 @@
 #include "monitor/report/general/wdevreportgeneral.h"
 #include "monitor/report/network/wdevreportnet.h"
 #include "monitor/report/network/wdevreportnetch.h"
+#include "monitor/report/port/wdevreportport.h"
 #include "monitor/scope/wdevoscilloscope.h"
 #include "monitor/trace/wdevtrace.h"
 
@@ -28,8 +29,13 @@ void registerMonitorPages(TPageRegistry &pages)
                                                host.serviceLevel());
                   })
                   .place(GroupStats, 20, tr8("Сеть"), report));
-    pages.add(
-        TPageRow(PageReportPort).instances(2).places(GroupStats, 31, tr8("Радио "), report, 0, 2));
+    pages.add(TPageRow(PageReportPort)
+                  .instances(2)
+                  .opens([](TPageHost &host, int id) -> WWinSub * {
+                      return new WDevReportPort(host.parentWidget(), id, host.devLink(),
+                                                host.serviceLevel());
+                  })
+                  .places(GroupStats, 31, tr8("Радио "), report, 0, 2));
     pages.add(TPageRow(PageReportNetCh)
                   .instances(12)
                   .opens([](TPageHost &host, int id) -> WWinSub * {

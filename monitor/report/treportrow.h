@@ -34,6 +34,7 @@ enum class TRepKind : quint8 {
     BitLeds, // one LED per entry of `bits`, each from a bit of a byte of its own
     // value labels filled from the record
     Number, // unsigned decimal
+    Hundreds, // unsigned decimal of 100 x the field (a speed in 100 bit/s as bit/s)
     Hex, // "0x" and lower-case hexadecimal
     HexTag, // "0x" and hexadecimal (u32 at `at`) and " [tag]" (decimal at `arg`, `width` bytes)
     Ip, // dotted IPv4 address (u32)
@@ -60,6 +61,7 @@ enum TRepFlag : quint8 {
     RepBigEndian = 0x02, // the field's words are big-endian
     RepNumbered = 0x04, // LEDs numbered 1..count
     RepSpan = 0x08, // the value spans the group's value columns
+    RepCentred = 0x10, // caption and value centred in their cells
 };
 
 // One LED of a BitLeds row: bit `bit` of the byte at `at`.
@@ -138,6 +140,7 @@ struct TRepRow
     constexpr TRepRow bigEndian() const { return flagged(RepBigEndian); }
     constexpr TRepRow numbered() const { return flagged(RepNumbered); }
     constexpr TRepRow spanning() const { return flagged(RepSpan); }
+    constexpr TRepRow centred() const { return flagged(RepCentred); }
 
     constexpr bool hasField() const { return at != RepNoField; }
 

@@ -259,17 +259,20 @@ void WDevReportBase::buildForm(const TRepRow *table, int count)
                 value->hide();
             continue;
         }
-        if (row.column == 0) {
+        const bool centred = row.flags & RepCentred;
+        if (row.column == 0 && !centred) {
             if (row.flags & RepSpan)
                 addPairRow(group, text, value, nullptr);
             else
                 addRow(group, text, value);
             continue;
         }
-        if (!text.isEmpty())
-            addCell(group, row.column, new QLabel(text, group), Qt::AlignLeft);
+        // Cells of their own: a caption in column 0 opens the row.
+        const Qt::Alignment alignment = centred ? Qt::AlignCenter : Qt::AlignLeft;
+        if (!text.isEmpty() || row.column == 0)
+            addCell(group, row.column, new QLabel(text, group), alignment);
         if (value)
-            addCell(group, row.column + 1, value, Qt::AlignLeft);
+            addCell(group, row.column + 1, value, alignment);
     }
     closeGroup();
     fitToContents();
@@ -359,6 +362,10 @@ void WDevReportBase::showRow(const TRepRow &row, QWidget *widget, const uchar *r
     switch (row.kind) {
     case TRepKind::Number:
         text = TReportText::number(value);
+        break;
+    case TRepKind::Hundreds:
+        // In 64 bits: the product of a 32-bit field does not fit 32.
+        text = QString::number(quint64(value) * 100u);
         break;
     case TRepKind::Hex:
         text = TReportText::hex(value);

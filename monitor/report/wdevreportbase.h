@@ -65,16 +65,17 @@ protected:
     // Shows one row's field of a record in its widget.
     void showRow(const TRepRow &row, QWidget *widget, const uchar *record);
 
-private:
-    // The groups, in layout order.
-    QList<QWidget *> groups() const;
     // Where the desktop's font needs more room than the column fractions give,
     // the columns, the groups and the page grow by the kit's text rule
     // (TTextFit), height included, so no text is cut; the groups keep the
     // page's width. Every value label is already as wide as its widest text,
     // so the records that follow never need more: buildForm calls it once, at
-    // its end.
+    // its end, and a page calls it again where a record adds rows of its own.
     void fitToContents();
+
+private:
+    // The groups, in layout order.
+    QList<QWidget *> groups() const;
     QWidget *makeValue(const TRepRow &row, QWidget *group, const QList<double> &fractions);
 
     int level;

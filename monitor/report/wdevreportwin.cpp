@@ -179,6 +179,7 @@ void WDevReportWin::slData()
     beginReplies();
     uchar chunk[ChunkSize];
     uchar record[ChunkSize];
+    bool shown = false;
     for (;;) {
         quint32 length = sizeof chunk;
         if (!fifo->getData(chunk, length))
@@ -207,7 +208,11 @@ void WDevReportWin::slData()
         else
             std::memcpy(record, reply.data + take.from, size_t(take.length));
         showRecord(take, record);
+        shown = true;
     }
+    // A record may have added rows to its page (a table that follows it).
+    if (shown)
+        fitToPages();
 }
 
 bool WDevReportWin::post(quint16 id, quint8 op, quint8 ch, const void *data, int length,
@@ -228,14 +233,26 @@ void WDevReportWin::addPage(quint32 key, QWidget *page, int position)
         return;
     pages.insert(key, page);
     tabs->insertTab(position, page, page->objectName());
+    fitToPages();
+}
+
+void WDevReportWin::fitToPages()
+{
     // A page that grew to fit its texts in a wide desktop font enlarges the
     // window: it is never smaller than its widest and its tallest page.
     const QSize least = tabs->minimumSizeHint();
-    if (least.width() <= tabs->minimumWidth() && least.height() <= tabs->minimumHeight())
+    if (least.width() > tabs->minimumWidth() || least.height() > tabs->minimumHeight()) {
+        tabs->setMinimumSize(tabs->minimumSize().expandedTo(least));
+        // The frame's own hint follows only once the content is laid out anew
+        // (in an MDI area it is not before the event loop gets to it).
+        if (widget() && widget()->layout())
+            widget()->layout()->activate();
+    }
+    const QSize window = minimumSize().expandedTo(minimumSizeHint());
+    if (window == minimumSize() && size() == size().expandedTo(window))
         return;
-    tabs->setMinimumSize(tabs->minimumSize().expandedTo(least));
-    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
-    resize(size().expandedTo(minimumSize()));
+    setMinimumSize(window);
+    resize(size().expandedTo(window));
     // The grown window stays inside the area it stands in, where it fits.
     if (QWidget *room = parentWidget()) {
         const QRect at = geometry();

@@ -96,6 +96,8 @@ protected:
 
 private:
     void buildForm();
+    // The window is never smaller than its widest and tallest page.
+    void fitToPages();
 
     TDevLink *link;
     quint16 stream;

@@ -1,6 +1,7 @@
 #include "temumodel.h"
 
 #include "temuchannels.h"
+#include "temuport.h"
 
 #include "link/tcrc32.h"
 #include "link/tpkt.h"
@@ -211,6 +212,7 @@ void TEmuModel::fillFactory()
     users.password = TSecurity::defaultPassword();
     users.store(reinterpret_cast<uchar *>(p + 7150 - 40));
     TEmuChannels::setFactory(config);
+    TEmuPort::setFactory(config);
     writeConfigBlock(config);
 
     QByteArray mcu(int(TEmuMcuFlash::Size), '\0');
@@ -780,6 +782,9 @@ QByteArray TEmuModel::execute(quint16 id, quint8 op, quint8 ch, const QByteArray
     }
     if (!replies.contains(k)
         && stats.answer(id, op, ch, data, spiFlash.peek(ConfigArea + 4, ConfigSize), &out))
+        return out;
+    if (!replies.contains(k) && id == TEmuPort::Id
+        && TEmuPort::answer(stats, id, op, ch, data, spiFlash.peek(ConfigArea + 4, ConfigSize), &out))
         return out;
     return replies.value(k);
 }

@@ -95,6 +95,14 @@ public:
         }
     };
 
+    // Records kept outside the table (the radio ports', temuport.cpp), on
+    // instance keys of their keeper's own: a read, and a reset.
+    QByteArray read(const Record &record, const QByteArray &instance)
+    {
+        return build(record, instance);
+    }
+    void reset(const QByteArray &instance) { sinceReset.remove(instance); }
+
 private:
     QByteArray build(const Record &record, const QByteArray &key);
 

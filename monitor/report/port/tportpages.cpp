@@ -4,6 +4,7 @@
 #include "monitor/report/port/wdevreportportaud.h"
 #include "monitor/report/port/wdevreportportdm.h"
 #include "monitor/report/port/wdevreportportgm.h"
+#include "monitor/report/port/wdevreportportoff.h"
 #include "monitor/report/port/wdevreportportrep.h"
 #include "monitor/report/port/wdevreportportsm.h"
 #include "monitor/report/port/wdevreportporttm.h"
@@ -34,6 +35,7 @@ const TPortPageKind PortPageKinds[] = {
     kind<WDevReportPortDm>(4), // MOTOROLA DM
     kind<WDevReportPortApx>(5), // MOTOROLA APX
     kind<WDevReportPortTm>(6), // terminal
+    kind<WDevReportPortOff>(7), // port off
 };
 
 const int PortPageKindCount = int(sizeof PortPageKinds / sizeof PortPageKinds[0]);

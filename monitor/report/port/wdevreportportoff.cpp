@@ -1,0 +1,19 @@
+#include "wdevreportportoff.h"
+
+#include "monitor/report/port/wdevreportportform.h"
+#include "kit/ttexts.h"
+
+namespace {
+
+const TRepRow Rows[] = {
+    repHeader("<b><bold>Режим интерфейса - ОТКЛЮЧЁН</b>"),
+};
+
+} // namespace
+
+WDevReportPortOff::WDevReportPortOff(QWidget *parent, int level)
+    : WDevReportPage(parent, level)
+{
+    buildForm(Rows);
+    setObjectName(tr8(PortRow::Name));
+}
