@@ -7,6 +7,7 @@
 #include "shell/cdevtree.h"
 #include "shell/clogedit.h"
 #include "kit/tpagekind.h"
+#include "kit/tradiotype.h"
 #include "kit/ttaskresult.h"
 #include "kit/ttreegroup.h"
 #include "kit/wwinsub.h"
@@ -578,12 +579,16 @@ void PX920::takeReadConfig(WWinSub *page)
 
 void PX920::slRadDev(int id)
 {
-    WWinSub *radio = openPages.value(id, nullptr);
+    const auto *radio = dynamic_cast<const TRadioTypeSource *>(openPages.value(id, nullptr));
     if (!radio)
         return;
-    // The radio port and audio windows join here: WDevRadio::radioType of this
-    // page goes to setRadioType of the open pages of kinds 19, 21 and 22 with
-    // the same index.
+    // The open audio windows of the same port, in the order of their kinds.
+    const quint16 word = radio->radioType();
+    for (auto it = openPages.cbegin(); it != openPages.cend(); ++it) {
+        auto *sink = dynamic_cast<TRadioTypeSink *>(it.value());
+        if (sink && pageIndex(it.key()) == pageIndex(id))
+            sink->setRadioType(word);
+    }
 }
 
 // --- controller tree ---------------------------------------------------------------

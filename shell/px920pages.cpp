@@ -18,6 +18,7 @@
 #include "px920.h"
 
 #include "kit/tpagekind.h"
+#include "kit/tradiotype.h"
 #include "kit/ttexts.h"
 #include "kit/wwinsub.h"
 #include "monitor/monitorpages.h"
@@ -112,6 +113,10 @@ void PX920::slWinOpen(int id)
     WWinSub *page = row->maker(host, id);
     if (!page)
         return;
+    // The radio port window tells the audio windows of its port its
+    // interface word.
+    if (dynamic_cast<TRadioTypeSource *>(page))
+        connect(page, SIGNAL(sgDev(int)), this, SLOT(slRadDev(int)));
 
     for (auto it = itemMap.cbegin(); it != itemMap.cend(); ++it) {
         if (it.value() != id)
