@@ -53,8 +53,12 @@ void WDevNetChDhcp::slSrcPort(int v)
 
 void WDevNetChDhcp::slPortSrc(quint8 app, quint16 v)
 {
-    // The control cannot show a row that is not used (0): it keeps what it
-    // shows and sends nothing back, so the table keeps its 0.
-    if (app == ImageLayout::UdpDhcp && v != 0)
-        mirrorValue(spinPort, v);
+    // The table's port is shown, never sent back: a port the control cannot
+    // show (0, a row not used, or above 1000) keeps what it shows, and a port
+    // that arrives after the addressing page has set the row again must not
+    // replace the row. Only the user's edits go to the table.
+    if (app != ImageLayout::UdpDhcp || v < spinPort->minimum() || v > spinPort->maximum())
+        return;
+    const QSignalBlocker quiet(spinPort);
+    mirrorValue(spinPort, v);
 }
