@@ -84,6 +84,49 @@ static_assert(Ip.offset == Enable.end() && UdpPorts.offset == Ip.end()
               "the parts of a channel record follow each other without gaps");
 } // namespace Channel
 
+// One radio port section (Radio): the mode record, then a record per
+// interface type, each kept whatever the type. Offsets from the section.
+namespace RadioPort {
+constexpr TSpan Section {0, 1596};
+constexpr TSpan Mode {0, 10}; // interface type, device model, options
+constexpr TSpan Apx {10, 394}; // a RadioNet record
+constexpr TSpan Aud {404, 46}; // audio transit
+constexpr TSpan Dm {450, 394}; // a RadioNet record
+constexpr TSpan Gm {844, 24};
+constexpr TSpan Rep {868, 64}; // repeater
+constexpr TSpan Io {932, 602}; // radio IO
+constexpr TSpan Tm {1534, 62}; // operator position
+
+static_assert(Apx.offset == Mode.end() && Aud.offset == Apx.end() && Dm.offset == Aud.end()
+                  && Gm.offset == Dm.end() && Rep.offset == Gm.end() && Io.offset == Rep.end()
+                  && Tm.offset == Io.end() && Tm.end() == Section.end() && Section.size == Radio.size,
+              "the records of a radio port follow each other without gaps");
+} // namespace RadioPort
+
+// The APX and DM records: the radio's control word and pins, then the
+// network block of the radio's own network: the shape of the network
+// section's global part followed by one channel record.
+namespace RadioNet {
+constexpr TSpan Control {0, 2};
+constexpr TSpan Pins {2, 16};
+constexpr TSpan Block {18, 375};
+constexpr TSpan Kept {393, 1}; // no page edits it
+// Inside the block.
+constexpr TSpan Arp {0, 2}; // u16 ARP hold time
+constexpr TSpan Dhcp {2, 68}; // name, DHCP server port, time-out
+constexpr TSpan BlockKept {70, 12}; // no page edits them
+constexpr TSpan Channel {82, 293}; // a channel record
+
+static_assert(Pins.offset == Control.end() && Block.offset == Pins.end()
+                  && Kept.offset == Block.end() && Kept.end() == RadioPort::Apx.size
+                  && RadioPort::Dm.size == RadioPort::Apx.size,
+              "an APX or DM record is its control word, pins, network block and a kept byte");
+static_assert(Dhcp.offset == Arp.end() && BlockKept.offset == Dhcp.end()
+                  && Channel.offset == BlockKept.end() && Channel.end() == Block.size
+                  && Channel.offset == NetGlobal.size && Channel.size == ImageLayout::Channel::Record.size,
+              "a network block is a global part and a channel record");
+} // namespace RadioNet
+
 // The rows of a channel's UDP port table, the ids its port signals carry.
 // A zero port is not used.
 enum UdpPortRow : int {

@@ -1,7 +1,8 @@
 #include "wdevnetarp.h"
 
+#include "wdevnetcharp.h"
+
 #include "kit/tform.h"
-#include "kit/ttexts.h"
 
 #include <QIcon>
 
@@ -10,9 +11,7 @@ WDevNetArp::WDevNetArp(QWidget *parent, int id, const TSection &netSection, int 
 {
     setWindowIcon(QIcon(QStringLiteral(":/images/arp.png")));
     auto *form = new TForm(TForm::newPage(), level);
-    form->add({TField::spin("spinHold", tr8("Время хранения адреса, 1..65535 сек.") + ':', 0,
-                            TEncoding::U16, 1, 65535)
-                   .byDefault(120)});
+    form->add({WDevNetChArp::holdField()});
     setForm(form, netSection.sub(ImageLayout::NetArp.within(ImageLayout::Net)));
     start(level);
 }

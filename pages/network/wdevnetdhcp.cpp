@@ -10,23 +10,23 @@
 
 namespace {
 
+QString serverPortLabel()
+{
+    return tr8("UDP ") + tr8("порт сервера") + tr8(", 1..1000");
+}
+
+QString timeoutLabel()
+{
+    return tr8("Врямя ожидания ответа сервера") + tr8(", 1..100 ") + tr8("сек.");
+}
+
 QList<TField> fields()
 {
-    const QString port = tr8("UDP ") + tr8("порт сервера") + tr8(", 1..1000");
-    const QString timeout = tr8("Врямя ожидания ответа сервера") + tr8(", 1..100 ") + tr8("сек.");
+    const QString port = serverPortLabel();
+    const QString timeout = timeoutLabel();
     const TLevels service = NetServiceLevels;
     const int dns = 1;
-    return {
-        // At most 63 characters: the field always ends with a zero byte.
-        TField::line("editName", tr8("Имя контроллера в сети"), WDevNetDhcp::OffName,
-                     TEncoding::Latin1, WDevNetDhcp::NameSize, WDevNetDhcp::NameSize - 1),
-        TField::spin("spinDhcpPort", port, WDevNetDhcp::OffDhcpPort, TEncoding::U16, 1, 1000)
-            .byDefault(67)
-            .shownAt(service),
-        TField::spin("spinDhcpTimeout", timeout, WDevNetDhcp::OffDhcpTimeout, TEncoding::U16, 1,
-                     100)
-            .byDefault(4)
-            .shownAt(service),
+    return WDevNetDhcp::clientFields(WDevNetDhcp::OffName) + QList<TField> {
         TField::combo("comboDnsMode", tr8("Адрес сервера") + tr8(" DNS"), WDevNetDhcp::OffDnsMode,
                       TEncoding::U8,
                       {{tr8("Вручную (статический)"), 0}, {tr8("Автоматический"), 1}})
@@ -78,6 +78,24 @@ WDevNetDhcp::WDevNetDhcp(QWidget *parent, int id, const TSection &netSection, qu
     connect(comboDnsMode, SIGNAL(currentIndexChanged(int)), this, SLOT(slDnsMode(int)));
 
     start(level);
+}
+
+QList<TField> WDevNetDhcp::clientFields(int offset)
+{
+    const TLevels service = NetServiceLevels;
+    return {
+        // At most 63 characters: the field always ends with a zero byte.
+        TField::line("editName", tr8("Имя контроллера в сети"), offset, TEncoding::Latin1,
+                     NameSize, NameSize - 1),
+        TField::spin("spinDhcpPort", serverPortLabel(), offset + ClientPort, TEncoding::U16, 1,
+                     1000)
+            .byDefault(67)
+            .shownAt(service),
+        TField::spin("spinDhcpTimeout", timeoutLabel(), offset + ClientTimeout, TEncoding::U16, 1,
+                     100)
+            .byDefault(4)
+            .shownAt(service),
+    };
 }
 
 QString WDevNetDhcp::defaultName(quint16 serial)

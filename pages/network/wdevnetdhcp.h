@@ -1,6 +1,7 @@
 #ifndef WDEVNETDHCP_H
 #define WDEVNETDHCP_H
 
+#include "kit/tfield.h"
 #include "kit/wwinedit.h"
 
 class QComboBox;
@@ -20,8 +21,12 @@ public:
         GlobalSize = ImageLayout::NetGlobal.size, // in front of the channel records
         OffName = ImageLayout::NetName.within(ImageLayout::Net).offset,
         NameSize = ImageLayout::NetName.size,
-        OffDhcpPort = 66,
-        OffDhcpTimeout = 68,
+        // The DHCP client: the name, then the server port and the time-out.
+        ClientPort = NameSize,
+        ClientTimeout = NameSize + 2,
+        ClientSize = NameSize + 4,
+        OffDhcpPort = OffName + ClientPort,
+        OffDhcpTimeout = OffName + ClientTimeout,
         OffDnsAddress = 70,
         OffDnsPort = 74,
         OffDnsTimeout = 76,
@@ -30,6 +35,11 @@ public:
     };
 
     WDevNetDhcp(QWidget *parent, int id, const TSection &netSection, quint16 serial, int level);
+
+    // The DHCP client's name, server port and time-out at offset of a record;
+    // the ports and time-outs are shown at levels 4 and 12 only. The name has
+    // no default here.
+    static QList<TField> clientFields(int offset);
 
     // "R740-" and the serial number, at least four digits.
     static QString defaultName(quint16 serial);

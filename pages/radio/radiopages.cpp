@@ -1,16 +1,43 @@
 #include "radiopages.h"
 
+#include "wdevradio.h"
+
 #include "kit/tpagekind.h"
 #include "kit/tpagerow.h"
 #include "kit/ttexts.h"
 
-// The radio port window does not exist yet: its items open nothing.
 void registerRadioPages(TPageRegistry &pages)
 {
+    using namespace ImageLayout;
+    // A span of each port's section.
+    const auto inPort = [](int from, int size) {
+        return TSpan {Radio.offset + from, size, Radio.count, Radio.stride};
+    };
+    // A save settles the mode record and what the network pages of the APX
+    // and DM records store; the type records, bytes 70-81 of each network
+    // block, the LCP and RTP parts and the TCP records of the other socket
+    // indexes go back as they were.
+    QList<TSpan> settled = {inPort(RadioPort::Mode.offset, RadioPort::Mode.size)};
+    for (const TSpan &record : {RadioPort::Apx, RadioPort::Dm}) {
+        const int block = record.offset + RadioNet::Block.offset;
+        const int channel = block + RadioNet::Channel.offset;
+        const TSpan tcp = Channel::TcpSocket.at(SocketRadioPort);
+        settled << inPort(block + RadioNet::Arp.offset, RadioNet::Arp.size)
+                << inPort(block + RadioNet::Dhcp.offset, RadioNet::Dhcp.size)
+                << inPort(channel, Channel::Lcp.offset)
+                << inPort(channel + Channel::Mot.offset, Channel::Mot.size)
+                << inPort(channel + tcp.offset, tcp.size);
+    }
     pages.add(TPageRow(PageRadio)
-                  .instances(2)
+                  .instances(Radio.count)
                   .image()
+                  .opens([](TPageHost &host, int id) -> WWinSub * {
+                      return new WDevRadio(host.parentWidget(), id,
+                                           host.section(Radio, pageIndex(id)),
+                                           host.serviceLevel());
+                  })
                   .defaults(DefaultRadio, DefaultPortStride)
-                  .writes({ImageLayout::Radio})
+                  .writes({Radio})
+                  .normalises(settled)
                   .perPort(10, tr8("Параметры"), QStringLiteral(":/images/radio_port.png")));
 }

@@ -5,9 +5,12 @@
 #include "link/tstsrec.h"
 #include "shell/cdevtree.h"
 #include "kit/tconfigimage.h"
+#include "kit/tpagekind.h"
+#include "kit/tradiotype.h"
 #include "kit/wwinsub.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTreeWidgetItem>
@@ -54,6 +57,15 @@ QTreeWidgetItem *findItem(PX920 *w, int id)
     return nullptr;
 }
 
+// An audio window's stand-in: it keeps the interface words it is given.
+class SinkPage : public TestPage, public TRadioTypeSink
+{
+public:
+    using TestPage::TestPage;
+    void setRadioType(quint16 word) override { words << word; }
+    QList<int> words;
+};
+
 } // namespace
 
 class TstPages : public QObject
@@ -76,6 +88,7 @@ private slots:
     void closeConfigClosesEveryPage();
     void shutdownDeletesPagesBeforeLink_data();
     void shutdownDeletesPagesBeforeLink();
+    void radioTypeReachesItsPort();
 
 private:
     QPointer<PX920> w;
@@ -329,6 +342,35 @@ void TstPages::shutdownDeletesPagesBeforeLink()
     QCOMPARE(pagesAfterLink, 0);
     flushDeletes();
     QVERIFY(!w);
+}
+
+// A type change in a radio port window goes to the open windows of its port;
+// a model change alone does not. The word is read as the type changes, before
+// the mode page has filled its new model list: model 0.
+void TstPages::radioTypeReachesItsPort()
+{
+    // The real radio port window: a window without the test pages.
+    delete w.data();
+    w = new PX920;
+    QList<SinkPage *> sinks;
+    w->setPageFactory(PageCodecInp, [this, &sinks](int id, int) -> WWinSub * {
+        sinks << new SinkPage(w, id);
+        return sinks.last();
+    });
+    w->installConfig(std::make_unique<TConfigImage>());
+    w->slWinOpen(makePageId(PageCodecInp, 0));
+    w->slWinOpen(makePageId(PageCodecInp, 1));
+    w->slWinOpen(makePageId(PageRadio, 1));
+    WWinSub *radio = w->openPage(makePageId(PageRadio, 1));
+    QVERIFY(radio);
+    auto *type = radio->findChild<QComboBox *>(QStringLiteral("comboType"));
+    auto *model = radio->findChild<QComboBox *>(QStringLiteral("comboModel"));
+    type->setCurrentIndex(type->findData(4));
+    model->setCurrentIndex(model->findData(5));
+    type->setCurrentIndex(type->findData(1));
+    QCOMPARE(sinks.size(), 2);
+    QCOMPARE(sinks.at(0)->words, QList<int>());
+    QCOMPARE(sinks.at(1)->words, QList<int>({4, 1}));
 }
 
 QTEST_MAIN(TstPages)

@@ -1,0 +1,512 @@
+// The radio port window: its tabs by interface type and level, the interface
+// word it reports, the interface type rule of its type pages, what a save
+// writes into the port section, and the mode page's record.
+
+#include "guarded.h"
+
+#include "kit/tinvalidinput.h"
+#include "kit/tpagekind.h"
+#include "kit/tpagerow.h"
+#include "kit/ttexts.h"
+#include "pages/network/wdevnetchtcp.h"
+#include "pages/radio/radiopages.h"
+#include "pages/radio/wdevradio.h"
+#include "pages/radio/wdevradiomode.h"
+#include "pages/radio/wdevradiotypepage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ImageLayout;
+
+namespace {
+
+const int SectionSize = RadioPort::Section.size;
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+QByteArray randomBytes(quint32 seed, int size)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, '\0');
+    for (char &byte : bytes)
+        byte = char(random.generate() & 0xFF);
+    return bytes;
+}
+
+// The network block and its channel record in an APX or DM record.
+int blockOf(const TSpan &record)
+{
+    return record.offset + RadioNet::Block.offset;
+}
+int channelOf(const TSpan &record)
+{
+    return blockOf(record) + RadioNet::Channel.offset;
+}
+
+// The bytes of the section a save may write, as the window's pages own them.
+QList<TSpan> owned()
+{
+    QList<TSpan> spans = {RadioPort::Mode};
+    for (const TSpan &record : {RadioPort::Apx, RadioPort::Dm}) {
+        spans << TSpan {blockOf(record), 70} // ARP hold time and DHCP client
+              << TSpan {channelOf(record), 49} // enable, IP, UDP and TCP ports
+              << TSpan {channelOf(record) + 145, 16} // the radio applications
+              << TSpan {channelOf(record) + 161 + 44, 44}; // TCP record of socket index 1
+    }
+    return spans;
+}
+
+QList<int> changedOutside(const QByteArray &before, const QByteArray &after,
+                          const QList<TSpan> &spans)
+{
+    QList<int> changed;
+    for (int i = 0; i < before.size(); ++i) {
+        bool inside = false;
+        for (const TSpan &span : spans)
+            inside = inside || (i >= span.offset && i < span.end());
+        if (!inside && before.at(i) != after.at(i))
+            changed << i;
+    }
+    return changed;
+}
+
+QStringList tabTexts(WDevRadio *window)
+{
+    QStringList texts;
+    for (int i = 0; i < window->tabs()->count(); ++i)
+        texts << window->tabs()->tabText(i);
+    return texts;
+}
+
+QComboBox *combo(QWidget *root, const char *key)
+{
+    return root->findChild<QComboBox *>(QLatin1String(key));
+}
+
+// Chooses the item with the stored value, as a user would.
+void choose(QComboBox *box, int value)
+{
+    QVERIFY(box);
+    const int row = box->findData(value);
+    QVERIFY(row >= 0);
+    box->setCurrentIndex(row);
+}
+
+// A type page that counts its defaults and keeps one edit of the user's.
+class CountingPage : public WDevRadioTypePage
+{
+public:
+    CountingPage(QWidget *parent, Variant variant)
+        : WDevRadioTypePage(parent, 1, WDevRadioMode::TypeRepeater, variant)
+    {
+    }
+    void setDefaults() override
+    {
+        ++defaults;
+        edit = 0;
+    }
+    int defaults = 0;
+    int edit = 0;
+};
+
+} // namespace
+
+class TstWDevRadio : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void tabs_data();
+    void tabs();
+    void typeChangeSignalsOnce();
+    void typeRule_data();
+    void typeRule();
+    void saveKeepsWhatNoPageOwns_data();
+    void saveKeepsWhatNoPageOwns();
+    void refusedSaveChangesNothing();
+    void levelZeroSection();
+    void hostNameOnTheNetworkPage();
+    void portsAboveOneRefused();
+
+    void modeRecord_data();
+    void modeRecord();
+    void modeEnableRules();
+    void portPages();
+
+private:
+    WDevRadio *open(Guarded &section, int level, int port = 0)
+    {
+        return new WDevRadio(nullptr, makePageId(PageRadio, port), section.view(), level);
+    }
+
+    std::unique_ptr<QWidget> tabArea;
+    int refusals = 0;
+};
+
+void TstWDevRadio::initTestCase()
+{
+    tabArea = std::make_unique<QWidget>();
+    tabArea->resize(396, 330);
+    setInvalidInputShower([this](QWidget *) { ++refusals; });
+}
+
+void TstWDevRadio::cleanupTestCase()
+{
+    setInvalidInputShower({});
+    tabArea.reset();
+}
+
+void TstWDevRadio::tabs_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QStringList>("texts");
+    const QString mode = tr8("Режим");
+    const QString params = tr8("Параметры");
+    const QString pins = tr8("Контакты");
+    const QStringList net = {mode, params, pins, tr8("Сеть"), tr8("Приложения")};
+    const QStringList details = {mode,         params, pins,         tr8("Сеть"),
+                                 "TCP",        tr8("Приложения"),    "DHCP",
+                                 "TCP Socket", "UDP Socket",         "IP",
+                                 "ARP"};
+    for (int level : {1, 7, 12}) {
+        const bool more = level != 1;
+        QTest::addRow("off %d", level) << 7 << level << QStringList({mode});
+        QTest::addRow("type 9 %d", level) << 9 << level << QStringList({mode});
+        QTest::addRow("audio %d", level) << 0 << level << QStringList({mode, params});
+        QTest::addRow("radio IO %d", level)
+            << 1 << level << QStringList({mode, params, pins, tr8("Каналы")});
+        QTest::addRow("GM %d", level) << 2 << level << QStringList({mode, params});
+        QTest::addRow("repeater %d", level) << 3 << level << QStringList({mode, params, pins});
+        QTest::addRow("DM %d", level) << 4 << level << (more ? details : net);
+        QTest::addRow("APX %d", level) << 5 << level << (more ? details : net);
+        QTest::addRow("terminal %d", level) << 6 << level << QStringList({mode, params, pins});
+    }
+}
+
+void TstWDevRadio::tabs()
+{
+    QFETCH(int, type);
+    QFETCH(int, level);
+    QFETCH(QStringList, texts);
+    Guarded section(SectionSize);
+    section[0] = uchar(type);
+    std::unique_ptr<WDevRadio> window(open(section, level));
+    QCOMPARE(tabTexts(window.get()), texts);
+    // The right set of pages: the DM tabs are the DM record's.
+    if (type == 4)
+        QCOMPARE(window->tabs()->widget(3), window->subPage(WDevRadio::DmNet));
+}
+
+// One signal per change of the type, with the page id; none for the model.
+void TstWDevRadio::typeChangeSignalsOnce()
+{
+    Guarded section(SectionSize);
+    section[0] = 5;
+    std::unique_ptr<WDevRadio> window(open(section, 1, 1));
+    QCOMPARE(int(window->radioType()), 0x0005);
+    QSignalSpy dev(window.get(), SIGNAL(sgDev(int)));
+    QComboBox *type = combo(window.get(), "comboType");
+    QComboBox *model = combo(window.get(), "comboModel");
+
+    choose(type, 4);
+    QCOMPARE(dev.count(), 1);
+    QCOMPARE(dev.at(0).at(0).toInt(), makePageId(PageRadio, 1));
+    QCOMPARE(int(window->radioType()), 4 | 6 << 8);
+    QCOMPARE(tabTexts(window.get()).size(), 5);
+
+    choose(model, 5);
+    QCOMPARE(dev.count(), 1);
+    QCOMPARE(int(window->radioType()), 4 | 5 << 8);
+    QCOMPARE(tabTexts(window.get()).size(), 5);
+
+    choose(type, 1);
+    QCOMPARE(dev.count(), 2);
+    QCOMPARE(int(window->radioType()), 1);
+    choose(model, 3);
+    QCOMPARE(dev.count(), 2);
+    QCOMPARE(int(window->radioType()), 1 | 3 << 8);
+
+    // "Сброс": off again, "Режим" alone.
+    window->slDefault();
+    QCOMPARE(dev.count(), 3);
+    QCOMPARE(int(window->radioType()), 7);
+    QCOMPARE(tabTexts(window.get()), QStringList({tr8("Режим")}));
+}
+
+// Words in turn (type 3 is the page's own) -> active, defaults applied in
+// all, and whether the user's edit made after the first word survives.
+void TstWDevRadio::typeRule_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<QList<int>>("words");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<int>("defaults");
+    QTest::addColumn<bool>("editKept");
+    const int plain = WDevRadioTypePage::Plain;
+    const int model = WDevRadioTypePage::ByModel;
+    for (int variant : {plain, model}) {
+        const char *name = variant == plain ? "plain" : "model";
+        const bool byModel = variant == model;
+        QTest::addRow("%s: another type", name) << variant << QList<int>({0x0005}) << false << 0
+                                                << true;
+        QTest::addRow("%s: own type", name) << variant << QList<int>({0x0003}) << true << 1 << true;
+        QTest::addRow("%s: own type again", name)
+            << variant << QList<int>({0x0003, 0x0003}) << true << 1 << true;
+        QTest::addRow("%s: another model", name)
+            << variant << QList<int>({0x0103, 0x0203}) << true << (byModel ? 2 : 1) << !byModel;
+        QTest::addRow("%s: away and back", name)
+            << variant << QList<int>({0x0003, 0x0007, 0x0003}) << true << 2 << false;
+        QTest::addRow("%s: away", name)
+            << variant << QList<int>({0x0003, 0x0104}) << false << 1 << true;
+    }
+}
+
+void TstWDevRadio::typeRule()
+{
+    QFETCH(int, variant);
+    QFETCH(QList<int>, words);
+    QFETCH(bool, active);
+    QFETCH(int, defaults);
+    QFETCH(bool, editKept);
+    CountingPage page(tabArea.get(), WDevRadioTypePage::Variant(variant));
+    QVERIFY(!page.isActive());
+    for (int i = 0; i < words.size(); ++i) {
+        page.slRad(quint16(words.at(i)));
+        if (i == 0)
+            page.edit = 42;
+    }
+    QCOMPARE(page.isActive(), active);
+    QCOMPARE(page.defaults, defaults);
+    QCOMPARE(page.edit == 42, editKept);
+    if (variant == WDevRadioTypePage::ByModel)
+        QCOMPARE(page.model(), active ? words.last() >> 8 : int(WDevRadioTypePage::NoModel));
+
+    // A disabled page loads its defaults and stores nothing.
+    uchar record[4] = {1, 2, 3, 4};
+    const int before = page.defaults;
+    page.load(record);
+    QCOMPARE(page.defaults, before + (active ? 0 : 1));
+    QVERIFY(page.store(record));
+    QCOMPARE(QByteArray(reinterpret_cast<char *>(record), 4), hex("01020304"));
+}
+
+void TstWDevRadio::saveKeepsWhatNoPageOwns_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("level");
+    for (int type = 0; type <= 7; ++type) {
+        for (int level : {1, 7, 12})
+            QTest::addRow("type %d level %d", type, level) << type << level;
+    }
+}
+
+// Seeded random bytes: a save changes owned bytes only, and writes the
+// network parts again whatever the type.
+void TstWDevRadio::saveKeepsWhatNoPageOwns()
+{
+    QFETCH(int, type);
+    QFETCH(int, level);
+    Guarded section(SectionSize);
+    QByteArray bytes = randomBytes(quint32(type * 13 + level), SectionSize);
+    bytes[0] = char(type);
+    section.setSection(bytes);
+    refusals = 0;
+    std::unique_ptr<WDevRadio> window(open(section, level));
+    QSignalSpy closed(window.get(), SIGNAL(sgClose(int)));
+    window->slSave();
+    QCOMPARE(refusals, 0);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(section.guardsIntact());
+    const QList<int> stray = changedOutside(bytes, section.section(), owned());
+    QVERIFY2(stray.isEmpty(), qPrintable(QString::number(stray.value(0))));
+    // The DHCP client port of the APX block is the one UDP row 0 stores.
+    const QByteArray after = section.section();
+    const int udp = channelOf(RadioPort::Apx) + Channel::UdpPorts.offset;
+    QCOMPARE(after.mid(udp, 2), hex("4400"));
+}
+
+// A page that refuses (a destination that is no address) stops the save:
+// no byte changes, also of the pages stored before it.
+void TstWDevRadio::refusedSaveChangesNothing()
+{
+    Guarded section(SectionSize);
+    QByteArray bytes = randomBytes(5, SectionSize);
+    bytes[0] = 4;
+    section.setSection(bytes);
+    refusals = 0;
+    std::unique_ptr<WDevRadio> window(open(section, 12));
+    choose(combo(window.get(), "comboType"), 5); // "Режим" stores first
+    QWidget *net = window->subPage(WDevRadio::DmNet);
+    choose(combo(net, "comboDns"), IpAddrAddress);
+    auto *dst = net->findChild<QLineEdit *>(QStringLiteral("editAddrDst"));
+    dst->setText(QStringLiteral("10.1.1.256"));
+    QSignalSpy closed(window.get(), SIGNAL(sgClose(int)));
+    window->slSave();
+    QCOMPARE(refusals, 1);
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(section.section(), bytes);
+    QCOMPARE(dst->text(), QStringLiteral("10.1.1.256"));
+}
+
+// A new configuration: the mode record and both network blocks get their
+// defaults; the rest of the section stays as it was.
+void TstWDevRadio::levelZeroSection()
+{
+    Guarded section(SectionSize, '\xA5');
+    const QByteArray before = section.section();
+    std::unique_ptr<WDevRadio> window(open(section, 0));
+    const QByteArray after = section.section();
+    QCOMPARE(after.mid(0, 10).toHex(), QByteArray("07008200000000000098"));
+    for (const TSpan &record : {RadioPort::Apx, RadioPort::Dm}) {
+        const int block = blockOf(record);
+        const int channel = channelOf(record);
+        QCOMPARE(after.mid(block, 2), hex("7800"));
+        QCOMPARE(after.mid(block + 2, 68),
+                 QByteArray("R-740") + QByteArray(59, '\0') + hex("43000400"));
+        QCOMPARE(after.mid(channel, 1), hex("01"));
+        QCOMPARE(after.mid(channel + 1, 16), QByteArray(12, '\0') + hex("40027f00"));
+        const QByteArray udp = after.mid(channel + Channel::UdpPorts.offset, 26);
+        QCOMPARE(udp.mid(0, 2), hex("4400"));
+        QCOMPARE(udp.mid(18, 8), hex("a50fa70fa10fa80f"));
+        QCOMPARE(after.mid(channel + Channel::Mot.offset, 16),
+                 hex("a50f0000a70f0000a10f0000a80f0000"));
+        QCOMPARE(after.mid(channel + Channel::TcpPorts.offset + 2, 2), hex("421f"));
+    }
+    QCOMPARE(changedOutside(before, after, owned()), QList<int>());
+}
+
+// Mended: a host name chosen on "Сеть" reaches the TCP page, which saves it
+// as a name with its flag, beside DNS in UDP row 1.
+void TstWDevRadio::hostNameOnTheNetworkPage()
+{
+    Guarded section(SectionSize);
+    section[0] = 5;
+    std::unique_ptr<WDevRadio> window(open(section, 1));
+    QWidget *net = window->subPage(WDevRadio::ApxNet);
+    choose(combo(net, "comboDns"), IpAddrName);
+    net->findChild<QLineEdit *>(QStringLiteral("editAddrDst"))->setText(QStringLiteral("gw.radio"));
+    window->slSave();
+    const QByteArray after = section.section();
+    const int channel = channelOf(RadioPort::Apx);
+    const int tcp = channel + Channel::TcpSocket.at(SocketRadioPort).offset;
+    QCOMPARE(after.mid(tcp + WDevNetChTcp::OffName, 9), QByteArray("gw.radio\0", 9));
+    QCOMPARE(after.mid(tcp + WDevNetChTcp::OffAddr, 4), hex("00000000"));
+    QVERIFY(after.at(tcp + WDevNetChTcp::OffFlags) & WDevNetChTcp::FlagName);
+    QCOMPARE(after.mid(channel + Channel::UdpPorts.offset + 2 * UdpDns, 2), hex("3500"));
+}
+
+void TstWDevRadio::portsAboveOneRefused()
+{
+    TPageRegistry pages;
+    registerRadioPages(pages);
+    QVERIFY(pages.idValid(makePageId(PageRadio, 1), true));
+    QVERIFY(!pages.idValid(makePageId(PageRadio, 2), true));
+    QVERIFY(!pages.idValid(makePageId(PageRadio, 255), true));
+}
+
+// Stored record -> the record a save writes back.
+void TstWDevRadio::modeRecord_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("defaults") << hex("07008200000000000098") << hex("07008200000000000098");
+    QTest::newRow("type 9, byte 3") << hex("0900825a000000000098") << hex("07008200000000000098");
+    // IO with model GM350, power on at IP, sync 6250 ms (loads as 5156: 164 ticks), relays 1 and 8.
+    // IO with model GM350, power on at IP, sync 6250 ms (loads as 5156:
+    // 164 ticks), relays 1 and 8, 0.8 V.
+    QTest::newRow("radio IO") << hex("0103d000c8008100cc0c") << hex("0103d000a4008100cc0c");
+    QTest::newRow("sync off stores no timer") << hex("01001000c80000000010")
+                                              << hex("01001000000000000010");
+    QTest::newRow("15.5 V, relay bits 8-15") << hex("050089000000ffff00f8")
+                                             << hex("050089000000ff0000f8");
+    QTest::newRow("DM, model not listed") << hex("04090000000000000000")
+                                          << hex("04060000000000000000");
+}
+
+void TstWDevRadio::modeRecord()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, saved);
+    WDevRadioMode page(tabArea.get(), 12);
+    page.load(reinterpret_cast<const uchar *>(stored.constData()));
+    QByteArray out(10, '\xEE');
+    QVERIFY(page.store(reinterpret_cast<uchar *>(out.data())));
+    QCOMPARE(out.toHex(), saved.toHex());
+}
+
+void TstWDevRadio::modeEnableRules()
+{
+    const auto enabled = [](QWidget *page, const char *key) {
+        QWidget *control = page->findChild<QWidget *>(QLatin1String(key));
+        return control && control->isEnabledTo(page);
+    };
+    for (int level : {1, 12}) {
+        WDevRadioMode page(tabArea.get(), level);
+        QSignalSpy rad(&page, SIGNAL(sgRad(quint16)));
+        choose(combo(&page, "comboType"), WDevRadioMode::TypeTerminal);
+        QCOMPARE(rad.last().at(0).toInt(), 6);
+        const bool service = level == 12;
+        for (const char *key : {"comboPower", "comboPowerFrom", "spinThreshold", "checkRelay0"})
+            QVERIFY2(enabled(&page, key) == service, key);
+        QCOMPARE(page.findChild<QDoubleSpinBox *>(QStringLiteral("spinThreshold"))->value(), 0.0);
+
+        // Radio IO: a model fixes the level at 80 mV; "Не определен" frees it.
+        choose(combo(&page, "comboType"), WDevRadioMode::TypeIo);
+        QVERIFY(enabled(&page, "comboSync"));
+        choose(combo(&page, "comboModel"), 4);
+        QVERIFY(!enabled(&page, "comboLevel"));
+        QCOMPARE(WDevPage::comboValue(combo(&page, "comboLevel")), 1u);
+        QCOMPARE(rad.last().at(0).toInt(), 1 | 4 << 8);
+        choose(combo(&page, "comboModel"), 0);
+        QVERIFY(enabled(&page, "comboLevel"));
+        // The timer follows the synchronisation.
+        QVERIFY(!enabled(&page, "spinSyncTimer"));
+        choose(combo(&page, "comboSync"), 1);
+        QVERIFY(enabled(&page, "spinSyncTimer"));
+    }
+}
+
+// The radio's own ARP and DHCP pages.
+void TstWDevRadio::portPages()
+{
+    Guarded section(SectionSize);
+    section[0] = 5;
+    const int block = blockOf(RadioPort::Apx);
+    QByteArray dhcp = QByteArray(64, 'n') + hex("0000f401");
+    section.view().sub(block, 2).setU16(0, 0);
+    section.view().sub(block + 2, 68).copyFrom(TSection(dhcp));
+    std::unique_ptr<WDevRadio> window(open(section, 12));
+    QWidget *dhcpPage = window->subPage(WDevRadio::ApxNet + 3);
+    auto *name = dhcpPage->findChild<QLineEdit *>(QStringLiteral("editName"));
+    QCOMPARE(name->text(), QString(63, 'n'));
+    name->setText(tr8("Ра-1"));
+    // A port of another row is not the controller port.
+    QSpinBox *port = dhcpPage->findChild<QSpinBox *>(QStringLiteral("spinPort"));
+    QCOMPARE(port->value(), 68);
+    QMetaObject::invokeMethod(dhcpPage, "slPortSrc", Q_ARG(quint8, 2), Q_ARG(quint16, 53));
+    QCOMPARE(port->value(), 68);
+    window->slSave();
+    const QByteArray after = section.section();
+    QCOMPARE(after.mid(block, 2), hex("0100"));
+    QCOMPARE(after.mid(block + 2, 68), QByteArray("?" "?-1") + QByteArray(60, '\0') + hex("01006400"));
+}
+
+QTEST_MAIN(TstWDevRadio)
+#include "tst_wdevradio.moc"
