@@ -2,6 +2,7 @@
 
 #include "taudioform.h"
 
+#include "kit/ttextfit.h"
 #include "kit/ttexts.h"
 
 #include <QDial>
@@ -53,6 +54,9 @@ WDevSelector::WDevSelector(QWidget *parent, int id, TDevLink *link, const TSecti
     grid->addWidget(new QLabel(tr8("Селектор аудио сигналов"), form), 0, 0, 1, Sources,
                     Qt::AlignHCenter);
 
+    QStringList texts;
+    for (int step = 0; step <= DialOff; ++step)
+        texts << levelText(step);
     for (int i = 0; i < Sources; ++i) {
         const QString n = QString::number(i);
         source[i] = newGroup(form, titles.value(i), QStringLiteral("source") + n);
@@ -63,6 +67,7 @@ WDevSelector::WDevSelector(QWidget *parent, int id, TDevLink *link, const TSecti
         reading[i]->setObjectName(QStringLiteral("level") + n);
         reading[i]->setReadOnly(true);
         reading[i]->setFixedSize(40, 20);
+        TTextFit::setWidestText(reading[i], texts);
         auto *cells = new QVBoxLayout(source[i]);
         cells->setContentsMargins(2, 2, 2, 2);
         cells->addWidget(TAudioForm::newDialCell(source[i], QString(), reading[i], tr8("дБ"),
