@@ -377,7 +377,9 @@ void TstReportNetCh::replyAcceptance()
         QWidget *page = c.tab ? tab(w, name) : nullptr;
         const QString before = page ? marker(page, c.kind) : QString();
         fifo->put(c.reply);
-        QCOMPARE(fifo->usedBytes(), 0);
+        // A wake-up of the worker's own replies may still be queued: the
+        // window reads this chunk with them.
+        QTRY_COMPARE(fifo->usedBytes(), 0);
         if (c.tab && !tabs.contains(name))
             tabs << name;
         QStringList now = tabTexts(w);
@@ -428,6 +430,7 @@ void TstReportNetCh::tabPositions()
     QVERIFY(w);
     for (const QString &a : arrivals)
         rig->link.fifo(w->streamCode())->put(firstReply(a));
+    QTRY_COMPARE(rig->link.fifo(w->streamCode())->usedBytes(), 0);
     QCOMPARE(tabTexts(w), tabs);
     // Each page is the one its key names, under its own tab text.
     for (const QString &t : tabs)
@@ -440,6 +443,7 @@ void TstReportNetCh::repliesWhileStoppedAreDropped()
     QVERIFY(w);
     TFifoByteArray *fifo = rig->link.fifo(w->streamCode());
     fifo->put(connection(19, 0, Kind::Tcp, 7));
+    QTRY_COMPARE(fifo->usedBytes(), 0);
     QWidget *page = tab(w, "TCP RAD");
     QVERIFY(page);
     QCOMPARE(marker(page, Kind::Tcp), QString("7"));
@@ -448,7 +452,7 @@ void TstReportNetCh::repliesWhileStoppedAreDropped()
     QVERIFY(!startButton(w)->isChecked());
     fifo->put(connection(19, 0, Kind::Tcp, 8));
     fifo->put(connection(17, 0, Kind::Lcp, 8));
-    QCOMPARE(fifo->usedBytes(), 0);
+    QTRY_COMPARE(fifo->usedBytes(), 0);
     QCOMPARE(marker(page, Kind::Tcp), QString("7"));
     QCOMPARE(tabTexts(w), QStringList {"TCP RAD"});
 }
@@ -466,6 +470,7 @@ void TstReportNetCh::widestValuesFit()
             reply[i] = char(0xFF);
         rig->link.fifo(w->streamCode())->put(reply);
     }
+    QTRY_COMPARE(rig->link.fifo(w->streamCode())->usedBytes(), 0);
     QCOMPARE(tabTexts(w).size(), 11);
     auto *tabs = w->findChild<QTabWidget *>();
     for (int i = 0; i < tabs->count(); ++i) {
