@@ -103,9 +103,12 @@ QString widestMasked(const QLineEdit *edit)
     return text;
 }
 
+const char *const WidestTextProperty = "px920WidestText";
+
 int lineEditLack(const QLineEdit *edit, int width)
 {
-    const QString text = widestMasked(edit);
+    const QString given = edit->property(WidestTextProperty).toString();
+    const QString text = given.isEmpty() ? widestMasked(edit) : given;
     if (text.isEmpty())
         return 0;
     QStyleOptionFrame option;
@@ -280,6 +283,17 @@ int TTextFit::lack(const QWidget *control, int width)
         missing = lineEditLack(edit, width);
     }
     return qMax(0, missing);
+}
+
+void TTextFit::setWidestText(QLineEdit *edit, const QStringList &texts)
+{
+    const QFontMetrics metrics = edit->fontMetrics();
+    QString widest;
+    for (const QString &text : texts) {
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
+            widest = text;
+    }
+    edit->setProperty(WidestTextProperty, widest);
 }
 
 int TTextFit::lack(const QWidget *control)

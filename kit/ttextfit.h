@@ -1,6 +1,8 @@
 #ifndef TTEXTFIT_H
 #define TTEXTFIT_H
 
+class QLineEdit;
+class QStringList;
 class QWidget;
 
 // No text is ever cut: where the desktop's font needs more room than a
@@ -13,10 +15,14 @@ public:
     // The pixels a control's text lacks at the given width, 0 when it fits:
     // a label's text (unless it wraps), a button's or check box's text in its
     // contents, the widest item of a combo box in its field, a spin box's
-    // longest value, the widest text a line edit's input mask lets in. Other
-    // widgets lack nothing.
+    // longest value, the widest text a line edit's input mask lets in (or the
+    // widest of setWidestText). Other widgets lack nothing.
     static int lack(const QWidget *control, int width);
     static int lack(const QWidget *control);
+
+    // A read-only field that shows one of these texts at a time (a level
+    // reading) is measured by the widest of them in place of its mask.
+    static void setWidestText(QLineEdit *edit, const QStringList &texts);
 
     // Below root: widens every control of fixed width whose text lacks room,
     // then, innermost first, every container of fixed width whose contents

@@ -1,16 +1,17 @@
 #include "audiopages.h"
 
 #include "wdevcodecinp.h"
+#include "wdevcodecout.h"
 #include "wdevcodecreg.h"
 #include "wdevdecoder.h"
 #include "wdevencoder.h"
 #include "wdevencoderback.h"
+#include "wdevrecoder.h"
 
 #include "kit/tpagekind.h"
 #include "kit/tpagerow.h"
 #include "kit/ttexts.h"
 
-// Kinds without a window yet open nothing.
 void registerAudioPages(TPageRegistry &pages)
 {
     using namespace ImageLayout;
@@ -46,17 +47,30 @@ void registerAudioPages(TPageRegistry &pages)
                   .writes({CodecInp})
                   .normalises({CodecInp})
                   .perPort(20, tr8("Аудио Rx"), QStringLiteral(":/images/transmit.png")));
+    // The selectors rebuild their records whole, the registers included.
     pages.add(TPageRow(PageCodecOutL)
                   .instances(2)
                   .image()
+                  .opens([](TPageHost &host, int id) -> WWinSub * {
+                      return new WDevCodecOutL(host.parentWidget(), id, host.devLink(),
+                                               host.section(CodecOutL, pageIndex(id)),
+                                               host.serviceLevel());
+                  })
                   .defaults(DefaultCodecOutL, DefaultPortStride)
                   .writes({CodecOutL})
+                  .normalises({CodecOutL})
                   .perPort(40, tr8("Аудио Tx"), mic));
     pages.add(TPageRow(PageCodecOutH)
                   .instances(2)
                   .image()
+                  .opens([](TPageHost &host, int id) -> WWinSub * {
+                      return new WDevCodecOutH(host.parentWidget(), id, host.devLink(),
+                                               host.section(CodecOutH, pageIndex(id)),
+                                               host.serviceLevel());
+                  })
                   .defaults(DefaultCodecOutH, DefaultPortStride)
                   .writes({CodecOutH})
+                  .normalises({CodecOutH})
                   .perPort(50, tr8("Аудио TxH"), mic));
     // The encoders rebuild both records whole.
     pages.add(TPageRow(PageEncoder)
@@ -101,8 +115,14 @@ void registerAudioPages(TPageRegistry &pages)
                           QStringLiteral(":/images/decoder_ch.png"), 0, 8));
     pages.add(TPageRow(PageRecorder)
                   .image()
+                  .opens([](TPageHost &host, int id) -> WWinSub * {
+                      return new WDevRecoder(host.parentWidget(), id, host.devLink(),
+                                             host.section(Recorder1), host.section(Recorder2),
+                                             host.serviceLevel());
+                  })
                   .defaults(DefaultRecorder)
                   .writes({Recorder1, Recorder2})
+                  .normalises({Recorder1, Recorder2})
                   .place(GroupOther, 30, tr8("Регистратор"),
                          QStringLiteral(":/images/recorder_ctrl.png")));
 }

@@ -1,15 +1,14 @@
 #include "wdevaudiowin.h"
 
 #include "kit/ttexts.h"
-#include "link/tdevlink.h"
 
 #include <QPushButton>
 
-WDevAudioWin::WDevAudioWin(QWidget *parent, int id, TDevLink *devLink, int level,
-                           TLevels controlShown)
+WDevAudioWin::WDevAudioWin(QWidget *parent, int id, TDevLink *link, int level,
+                           TLevels controlShown, TLiveControl::Packet packet)
     : WWinEdit(parent, id)
-    , link(devLink)
     , buttonControl(addToggleButton(tr8("Контроль")))
+    , live(new TLiveControl(this, link, buttonControl, packet, [this] { return liveRecord(); }))
 {
     buttonControl->setObjectName(QStringLiteral("buttonControl"));
     buttonControl->setEnabled(false);
@@ -19,13 +18,10 @@ WDevAudioWin::WDevAudioWin(QWidget *parent, int id, TDevLink *devLink, int level
 void WDevAudioWin::startOnLink(int level)
 {
     start(level);
-    if (link)
-        connect(link, SIGNAL(sgConnect()), this, SLOT(slConnect()));
-    slConnect();
+    live->start();
 }
 
 void WDevAudioWin::slConnect()
 {
-    buttonControl->setChecked(false);
-    buttonControl->setEnabled(link && link->isConnected());
+    live->slConnect();
 }

@@ -211,6 +211,14 @@ void TstTextFit::maskedEditsFitTheirWidestText()
     // An edit without a mask takes any length: it scrolls.
     QLineEdit plain(QString(80, QLatin1Char('W')));
     QCOMPARE(TTextFit::lack(&plain, 10), 0);
+
+    // A reading that shows one of its texts at a time is measured by the
+    // widest of them, whatever it shows now, like four places of the mask.
+    QLineEdit reading(QStringLiteral("1"));
+    reading.setReadOnly(true);
+    TTextFit::setWidestText(&reading, {QStringLiteral("1"), QString(4, wide), QStringLiteral("22")});
+    QCOMPARE(TTextFit::lack(&reading, tight), 0);
+    QCOMPARE(TTextFit::lack(&reading, tight - 1), 1);
 }
 
 // A tab widget held at a prescribed minimum size grows with a page that grew

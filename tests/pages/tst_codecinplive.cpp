@@ -1,4 +1,5 @@
 #include "guarded.h"
+#include "linkrig.h"
 #include "tests/shell/formrow.h"
 
 #include "emuusb.h"
@@ -30,32 +31,13 @@ const QByteArray Port0Defaults
 const QByteArray Port1Defaults
     = QByteArray::fromHex("7816FF128010801EAA1F9069906A4423401D");
 
-struct LiveRig
+struct LiveRig : LinkRig
 {
     LiveRig()
-        : link(nullptr, 1)
-        , record(WDevCodecInp::RecordSize)
+        : record(WDevCodecInp::RecordSize)
     {
-        EmuUsb::reset();
-        device = EmuUsb::plugController();
     }
-    ~LiveRig()
-    {
-        win.reset();
-        link.disconnectDevice();
-    }
-
-    bool connect()
-    {
-        TLinkConfig c;
-        c.setDefaults();
-        c.kind = LinkUsb;
-        // Until the link has told its windows, too.
-        QSignalSpy told(&link, SIGNAL(sgConnect()));
-        link.setConfig(&c);
-        return QTest::qWaitFor([&] { return link.isConnected() && !told.isEmpty(); }, 8000);
-    }
-    TEmuModel &model() { return EmuUsb::model(); }
+    ~LiveRig() { win.reset(); }
 
     // The window on the port's stored default record, at level 1.
     WDevCodecInp *open(int port)
@@ -71,43 +53,9 @@ struct LiveRig
     {
         return win->findChild<T *>(QLatin1String(name));
     }
-    QPushButton *control() const
-    {
-        for (QPushButton *b : win->findChildren<QPushButton *>()) {
-            if (b->text() == QString::fromUtf8("Контроль"))
-                return b;
-        }
-        return nullptr;
-    }
+    QPushButton *control() const { return LinkRig::control(win.get()); }
 
-    // The live packets the controller got, as "Id Ch Op WdS RdS: data".
-    QStringList live()
-    {
-        QStringList out;
-        for (const TEmuRequest &r : model().requests()) {
-            if (r.id == 11)
-                out << QStringLiteral("%1 %2 %3 %4 %5: %6")
-                           .arg(r.id)
-                           .arg(r.ch)
-                           .arg(r.op)
-                           .arg(r.wds)
-                           .arg(r.rds)
-                           .arg(QString::fromLatin1(r.data.toHex(' ')));
-        }
-        return out;
-    }
-    // Waits for the first live packet; the time from start to it, or -1.
-    qint64 waitLive(const QElapsedTimer &since, int ms = 3000)
-    {
-        if (!QTest::qWaitFor([this] { return !live().isEmpty(); }, ms))
-            return -1;
-        return since.elapsed();
-    }
-    quint8 codecRegister(int reg) { return quint8(model().codecRegisters(0).at(reg)); }
-
-    TDevLink link;
     Guarded record;
-    int device = 0;
     std::unique_ptr<WDevCodecInp> win;
 };
 
