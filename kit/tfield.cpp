@@ -110,6 +110,11 @@ TField TField::bit(int n) const
     return with(*this, &TField::bitIndex, n);
 }
 
+TField TField::bits(int first, int count) const
+{
+    return with(with(*this, &TField::bitIndex, first), &TField::bitCount, count);
+}
+
 TField TField::masked() const
 {
     return with(*this, &TField::password, true);

@@ -70,6 +70,9 @@ struct TField
     TField inGroup(int group) const;
     // A check box on bit n of its value; the other bits keep what was stored.
     TField bit(int n) const;
+    // A combo box or spin box on bits first .. first + count - 1 of its value
+    // (a control word); the other bits keep what was stored.
+    TField bits(int first, int count) const;
     // A line edit that shows its text masked.
     TField masked() const;
 
@@ -91,6 +94,7 @@ struct TField
     TLevels levels = AllLevels;
     int group = 0;
     int bitIndex = -1;
+    int bitCount = 0; // of bits(): the width of the bit range at bitIndex
     bool password = false;
 };
 

@@ -78,6 +78,24 @@ void writeText(const TSection &record, const TField &field, const QString &text)
         WDevPage::textToField(text, bytes.data(), field.size);
 }
 
+// The bit range of a bits() field, in place.
+quint32 rangeMask(const TField &field)
+{
+    return ((1u << field.bitCount) - 1) << field.bitIndex;
+}
+
+quint32 fromRange(const TField &field, quint32 value)
+{
+    return field.bitCount > 0 ? (value & rangeMask(field)) >> field.bitIndex : value;
+}
+
+quint32 intoRange(const TField &field, quint32 stored, quint32 value)
+{
+    if (field.bitCount <= 0)
+        return value;
+    return (stored & ~rangeMask(field)) | ((value << field.bitIndex) & rangeMask(field));
+}
+
 bool isText(const TField &field)
 {
     return field.encoding == TEncoding::Latin1 || field.encoding == TEncoding::Utf16;
@@ -286,7 +304,7 @@ void TForm::load(const TSection &record)
         if (isText(field))
             static_cast<QLineEdit *>(widget)->setText(readText(record, field));
         else
-            showNumber(widget, field, readNumber(record, field));
+            showNumber(widget, field, fromRange(field, readNumber(record, field)));
     }
     for (const auto &hook : qAsConst(loadHooks))
         hook(record);
@@ -305,9 +323,10 @@ bool TForm::store(const TSection &record)
             continue;
         }
         quint32 value = 0;
-        if (!takeNumber(widget, field, readNumber(work, field), value))
+        const quint32 stored = readNumber(work, field);
+        if (!takeNumber(widget, field, stored, value))
             return false;
-        writeNumber(work, field, value);
+        writeNumber(work, field, intoRange(field, stored, value));
     }
     for (const auto &hook : qAsConst(storeHooks)) {
         if (!hook(work))

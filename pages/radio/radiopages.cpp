@@ -13,11 +13,20 @@ void registerRadioPages(TPageRegistry &pages)
     const auto inPort = [](int from, int size) {
         return TSpan {Radio.offset + from, size, Radio.count, Radio.stride};
     };
-    // A save settles the mode record and what the network pages of the APX
-    // and DM records store; the type records, bytes 70-81 of each network
-    // block, the LCP and RTP parts and the TCP records of the other socket
-    // indexes go back as they were.
-    QList<TSpan> settled = {inPort(RadioPort::Mode.offset, RadioPort::Mode.size)};
+    // A save settles the mode record, what the network pages of the APX and
+    // DM records store and the fields of the current type's record (control
+    // words, names, model texts, the GM record whole); bytes 70-81 of each
+    // network block, the LCP and RTP parts, the TCP records of the other
+    // socket indexes and the bytes no page owns go back as they were.
+    QList<TSpan> settled = {inPort(RadioPort::Mode.offset, RadioPort::Mode.size),
+                            inPort(RadioPort::Apx.offset, 2),
+                            inPort(RadioPort::Dm.offset, 2),
+                            inPort(RadioPort::Aud.offset + 2, RadioPort::Aud.size - 2),
+                            inPort(RadioPort::Gm.offset, RadioPort::Gm.size),
+                            inPort(RadioPort::Rep.offset, 2),
+                            inPort(RadioPort::Rep.offset + 18, RadioPort::Rep.size - 18),
+                            inPort(RadioPort::Tm.offset, 2),
+                            inPort(RadioPort::Tm.offset + 18, RadioPort::Tm.size - 18)};
     for (const TSpan &record : {RadioPort::Apx, RadioPort::Dm}) {
         const int block = record.offset + RadioNet::Block.offset;
         const int channel = block + RadioNet::Channel.offset;

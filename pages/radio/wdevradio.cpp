@@ -1,6 +1,11 @@
 #include "wdevradio.h"
 
+#include "wdevradioapx.h"
+#include "wdevradioaud.h"
+#include "wdevradiogm.h"
 #include "wdevradiomode.h"
+#include "wdevradiorep.h"
+#include "wdevradiotm.h"
 #include "wdevradiotypepage.h"
 
 #include "kit/ttexts.h"
@@ -21,8 +26,16 @@ using namespace ImageLayout;
 
 namespace {
 
-// The pages of one interface type, by index: their record and, until their
-// own classes come, the interface type rule alone, which keeps the record.
+using TypePageMaker = WDevRadioTypePage *(*)(QWidget *parent, int level);
+
+template<class Page>
+WDevRadioTypePage *makePage(QWidget *parent, int level)
+{
+    return new Page(parent, level);
+}
+
+// The pages of one interface type, by index: their record and their class;
+// a row without one has the interface type rule alone, which keeps the record.
 struct TypePage
 {
     int index;
@@ -30,24 +43,25 @@ struct TypePage
     WDevRadioTypePage::Variant variant;
     const char *title;
     TSpan record;
+    TypePageMaker make = nullptr;
 };
 
 const WDevRadioTypePage::Variant Plain = WDevRadioTypePage::Plain;
 const WDevRadioTypePage::Variant ByModel = WDevRadioTypePage::ByModel;
 
 const TypePage TypePages[] = {
-    {1, WDevRadioMode::TypeApx, Plain, "Параметры", RadioPort::Apx},
+    {1, WDevRadioMode::TypeApx, Plain, "Параметры", RadioPort::Apx, makePage<WDevRadioApx>},
     {2, WDevRadioMode::TypeApx, Plain, "Контакты", RadioPort::Apx},
-    {11, WDevRadioMode::TypeAudio, Plain, "Параметры", RadioPort::Aud},
-    {12, WDevRadioMode::TypeDm, Plain, "Параметры", RadioPort::Dm},
+    {11, WDevRadioMode::TypeAudio, Plain, "Параметры", RadioPort::Aud, makePage<WDevRadioAud>},
+    {12, WDevRadioMode::TypeDm, Plain, "Параметры", RadioPort::Dm, makePage<WDevRadioDm>},
     {13, WDevRadioMode::TypeDm, Plain, "Контакты", RadioPort::Dm},
-    {22, WDevRadioMode::TypeGm, Plain, "Параметры", RadioPort::Gm},
-    {23, WDevRadioMode::TypeRepeater, ByModel, "Параметры", RadioPort::Rep},
+    {22, WDevRadioMode::TypeGm, Plain, "Параметры", RadioPort::Gm, makePage<WDevRadioGm>},
+    {23, WDevRadioMode::TypeRepeater, ByModel, "Параметры", RadioPort::Rep, makePage<WDevRadioRep>},
     {24, WDevRadioMode::TypeRepeater, ByModel, "Контакты", RadioPort::Rep},
     {25, WDevRadioMode::TypeIo, Plain, "Параметры", RadioPort::Io},
     {26, WDevRadioMode::TypeIo, ByModel, "Каналы", RadioPort::Io},
     {27, WDevRadioMode::TypeIo, ByModel, "Контакты", RadioPort::Io},
-    {28, WDevRadioMode::TypeTerminal, Plain, "Параметры", RadioPort::Tm},
+    {28, WDevRadioMode::TypeTerminal, Plain, "Параметры", RadioPort::Tm, makePage<WDevRadioTm>},
     {29, WDevRadioMode::TypeTerminal, Plain, "Контакты", RadioPort::Tm},
 };
 
@@ -89,8 +103,13 @@ WDevRadio::WDevRadio(QWidget *parent, int id, const TSection &section, int servi
     auto *mode = new WDevRadioMode(tabs(), level);
     pages[ModePage] = mode;
     for (const TypePage &row : TypePages) {
-        auto *page = new WDevRadioTypePage(tabs(), level, row.type, row.variant);
-        page->setObjectName(tr8(row.title));
+        WDevRadioTypePage *page = nullptr;
+        if (row.make) {
+            page = row.make(tabs(), level);
+        } else {
+            page = new WDevRadioTypePage(tabs(), level, row.type, row.variant);
+            page->setObjectName(tr8(row.title));
+        }
         pages[row.index] = page;
     }
     addNetSet(ApxNet);

@@ -59,7 +59,16 @@ int channelOf(const TSpan &record)
 // The bytes of the section a save may write, as the window's pages own them.
 QList<TSpan> owned()
 {
-    QList<TSpan> spans = {RadioPort::Mode};
+    // The type pages' fields: control words, names, model texts, GM whole.
+    QList<TSpan> spans = {RadioPort::Mode,
+                          {RadioPort::Apx.offset, 2},
+                          {RadioPort::Dm.offset, 2},
+                          {RadioPort::Aud.offset + 2, RadioPort::Aud.size - 2},
+                          RadioPort::Gm,
+                          {RadioPort::Rep.offset, 2},
+                          {RadioPort::Rep.offset + 18, RadioPort::Rep.size - 18},
+                          {RadioPort::Tm.offset, 2},
+                          {RadioPort::Tm.offset + 18, RadioPort::Tm.size - 18}};
     for (const TSpan &record : {RadioPort::Apx, RadioPort::Dm}) {
         spans << TSpan {blockOf(record), 70} // ARP hold time and DHCP client
               << TSpan {channelOf(record), 49} // enable, IP, UDP and TCP ports
