@@ -1,6 +1,9 @@
 #include "wdevradio.h"
 
 #include "wdevradiomode.h"
+#include "wdevradiopin.h"
+#include "wdevradiosm.h"
+#include "wdevradiosmch.h"
 #include "wdevradiotypepage.h"
 
 #include "kit/ttexts.h"
@@ -21,8 +24,8 @@ using namespace ImageLayout;
 
 namespace {
 
-// The pages of one interface type, by index: their record and, until their
-// own classes come, the interface type rule alone, which keeps the record.
+// The pages of one interface type, by index: their record and their class;
+// without one, the interface type rule alone, which keeps the record.
 struct TypePage
 {
     int index;
@@ -30,25 +33,39 @@ struct TypePage
     WDevRadioTypePage::Variant variant;
     const char *title;
     TSpan record;
+    WDevRadioTypePage *(*make)(QWidget *parent, int level) = nullptr;
 };
+
+template<class Page>
+WDevRadioTypePage *make(QWidget *parent, int level)
+{
+    return new Page(parent, level);
+}
 
 const WDevRadioTypePage::Variant Plain = WDevRadioTypePage::Plain;
 const WDevRadioTypePage::Variant ByModel = WDevRadioTypePage::ByModel;
 
 const TypePage TypePages[] = {
     {1, WDevRadioMode::TypeApx, Plain, "Параметры", RadioPort::Apx},
-    {2, WDevRadioMode::TypeApx, Plain, "Контакты", RadioPort::Apx},
+    {2, WDevRadioMode::TypeApx, Plain, "Контакты", RadioPort::Apx,
+     make<WDevRadioApxPin>},
     {11, WDevRadioMode::TypeAudio, Plain, "Параметры", RadioPort::Aud},
     {12, WDevRadioMode::TypeDm, Plain, "Параметры", RadioPort::Dm},
-    {13, WDevRadioMode::TypeDm, Plain, "Контакты", RadioPort::Dm},
+    {13, WDevRadioMode::TypeDm, Plain, "Контакты", RadioPort::Dm,
+     make<WDevRadioDmPin>},
     {22, WDevRadioMode::TypeGm, Plain, "Параметры", RadioPort::Gm},
     {23, WDevRadioMode::TypeRepeater, ByModel, "Параметры", RadioPort::Rep},
-    {24, WDevRadioMode::TypeRepeater, ByModel, "Контакты", RadioPort::Rep},
-    {25, WDevRadioMode::TypeIo, Plain, "Параметры", RadioPort::Io},
-    {26, WDevRadioMode::TypeIo, ByModel, "Каналы", RadioPort::Io},
-    {27, WDevRadioMode::TypeIo, ByModel, "Контакты", RadioPort::Io},
+    {24, WDevRadioMode::TypeRepeater, ByModel, "Контакты", RadioPort::Rep,
+     make<WDevRadioRepPin>},
+    {25, WDevRadioMode::TypeIo, Plain, "Параметры", RadioPort::Io,
+     make<WDevRadioSm>},
+    {26, WDevRadioMode::TypeIo, ByModel, "Каналы", RadioPort::Io,
+     make<WDevRadioSmCh>},
+    {27, WDevRadioMode::TypeIo, ByModel, "Контакты", RadioPort::Io,
+     make<WDevRadioSmPin>},
     {28, WDevRadioMode::TypeTerminal, Plain, "Параметры", RadioPort::Tm},
-    {29, WDevRadioMode::TypeTerminal, Plain, "Контакты", RadioPort::Tm},
+    {29, WDevRadioMode::TypeTerminal, Plain, "Контакты", RadioPort::Tm,
+     make<WDevRadioTmPin>},
 };
 
 // The tabs of an interface type, in their order; a negative index is a
@@ -89,7 +106,9 @@ WDevRadio::WDevRadio(QWidget *parent, int id, const TSection &section, int servi
     auto *mode = new WDevRadioMode(tabs(), level);
     pages[ModePage] = mode;
     for (const TypePage &row : TypePages) {
-        auto *page = new WDevRadioTypePage(tabs(), level, row.type, row.variant);
+        WDevRadioTypePage *page = row.make
+            ? row.make(tabs(), level)
+            : new WDevRadioTypePage(tabs(), level, row.type, row.variant);
         page->setObjectName(tr8(row.title));
         pages[row.index] = page;
     }

@@ -66,6 +66,13 @@ QList<TSpan> owned()
               << TSpan {channelOf(record) + 145, 16} // the radio applications
               << TSpan {channelOf(record) + 161 + 44, 44}; // TCP record of socket index 1
     }
+    // The pin tables, and the radio IO page's fields and channel names.
+    for (const TSpan &record :
+         {RadioPort::Apx, RadioPort::Dm, RadioPort::Rep, RadioPort::Io, RadioPort::Tm})
+        spans << TSpan {record.offset + 2, 16};
+    const int io = RadioPort::Io.offset;
+    spans << TSpan {io, 2} << TSpan {io + 18, 480} << TSpan {io + 554, 21}
+          << TSpan {io + 582, 7} << TSpan {io + 596, 6};
     return spans;
 }
 
