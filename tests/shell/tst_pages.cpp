@@ -363,6 +363,12 @@ void TstPages::radioTypeReachesItsPort()
     w->slWinOpen(makePageId(PageRadio, 1));
     WWinSub *radio = w->openPage(makePageId(PageRadio, 1));
     QVERIFY(radio);
+    // Each audio window took its port's word once, as it was opened.
+    QCOMPARE(sinks.size(), 2);
+    for (SinkPage *sink : sinks) {
+        QCOMPARE(sink->words.size(), 1);
+        sink->words.clear();
+    }
     auto *type = radio->findChild<QComboBox *>(QStringLiteral("comboType"));
     auto *model = radio->findChild<QComboBox *>(QStringLiteral("comboModel"));
     type->setCurrentIndex(type->findData(4));
