@@ -96,6 +96,9 @@ constexpr TSpan Gm {844, 24};
 constexpr TSpan Rep {868, 64}; // repeater
 constexpr TSpan Io {932, 602}; // radio IO
 constexpr TSpan Tm {1534, 62}; // operator position
+// The connector pin table of the APX, DM, repeater, radio IO and operator
+// position records: function and active level of each pin, from the record.
+constexpr TSpan PinTable {2, 16};
 
 static_assert(Apx.offset == Mode.end() && Aud.offset == Apx.end() && Dm.offset == Aud.end()
                   && Gm.offset == Dm.end() && Rep.offset == Gm.end() && Io.offset == Rep.end()
@@ -108,7 +111,7 @@ static_assert(Apx.offset == Mode.end() && Aud.offset == Apx.end() && Dm.offset =
 // section's global part followed by one channel record.
 namespace RadioNet {
 constexpr TSpan Control {0, 2};
-constexpr TSpan Pins {2, 16};
+constexpr TSpan Pins = RadioPort::PinTable;
 constexpr TSpan Block {18, 375};
 constexpr TSpan Kept {393, 1}; // no page edits it
 // Inside the block.
@@ -126,6 +129,24 @@ static_assert(Dhcp.offset == Arp.end() && BlockKept.offset == Dhcp.end()
                   && Channel.offset == NetGlobal.size && Channel.size == ImageLayout::Channel::Record.size,
               "a network block is a global part and a channel record");
 } // namespace RadioNet
+
+// The radio IO record (RadioPort::Io), from its start.
+namespace RadioIo {
+constexpr TSpan Control {0, 2}; // bit 0 audio mode, bits 1-8 RX detector
+constexpr TSpan Names {18, 480}; // 16 names of 15 UTF-16 units
+constexpr TSpan Name {18, 30, 16, 30};
+constexpr TSpan Unused {498, 56}; // no page writes them
+constexpr TSpan Model {554, 12}; // the radio model text
+constexpr TSpan CallType {566, 2};
+constexpr TSpan Own {568, 14}; // address records: type, length, big-endian ID, 0
+constexpr TSpan Subscriber {582, 14};
+constexpr TSpan Group {596, 4}; // length, big-endian ID
+constexpr TSpan Timer {600, 2}; // call end, seconds
+static_assert(Names.offset == RadioPort::PinTable.end() && Name.offset + Name.extent() == Names.end()
+                  && Unused.offset == Names.end() && Model.offset == Unused.end()
+                  && Timer.end() == RadioPort::Io.size,
+              "the radio IO record's fields");
+} // namespace RadioIo
 
 // The rows of a channel's UDP port table, the ids its port signals carry.
 // A zero port is not used.

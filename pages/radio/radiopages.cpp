@@ -37,6 +37,20 @@ void registerRadioPages(TPageRegistry &pages)
                 << inPort(channel + Channel::Mot.offset, Channel::Mot.size)
                 << inPort(channel + tcp.offset, tcp.size);
     }
+    // The pin tables of the types wired to the connector.
+    for (const TSpan &record : {RadioPort::Apx, RadioPort::Dm, RadioPort::Rep, RadioPort::Io,
+                                RadioPort::Tm})
+        settled << inPort(record.offset + RadioPort::PinTable.offset, RadioPort::PinTable.size);
+    // The radio IO page's fields (the address records but their first seven
+    // bytes are kept) and the channel names.
+    const auto inIo = [&inPort](int from, int size) {
+        return inPort(RadioPort::Io.offset + from, size);
+    };
+    settled << inIo(RadioIo::Control.offset, RadioIo::Control.size)
+            << inIo(RadioIo::Names.offset, RadioIo::Names.size)
+            << inIo(RadioIo::Model.offset, RadioIo::Own.offset + 7 - RadioIo::Model.offset)
+            << inIo(RadioIo::Subscriber.offset, 7)
+            << inIo(RadioIo::Group.offset, RadioIo::Timer.end() - RadioIo::Group.offset);
     pages.add(TPageRow(PageRadio)
                   .instances(Radio.count)
                   .image()

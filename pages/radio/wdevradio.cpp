@@ -6,6 +6,9 @@
 #include "wdevradiomode.h"
 #include "wdevradiorep.h"
 #include "wdevradiotm.h"
+#include "wdevradiopin.h"
+#include "wdevradiosm.h"
+#include "wdevradiosmch.h"
 #include "wdevradiotypepage.h"
 
 #include "kit/ttexts.h"
@@ -51,18 +54,18 @@ const WDevRadioTypePage::Variant ByModel = WDevRadioTypePage::ByModel;
 
 const TypePage TypePages[] = {
     {1, WDevRadioMode::TypeApx, Plain, "Параметры", RadioPort::Apx, makePage<WDevRadioApx>},
-    {2, WDevRadioMode::TypeApx, Plain, "Контакты", RadioPort::Apx},
+    {2, WDevRadioMode::TypeApx, Plain, "Контакты", RadioPort::Apx, makePage<WDevRadioApxPin>},
     {11, WDevRadioMode::TypeAudio, Plain, "Параметры", RadioPort::Aud, makePage<WDevRadioAud>},
     {12, WDevRadioMode::TypeDm, Plain, "Параметры", RadioPort::Dm, makePage<WDevRadioDm>},
-    {13, WDevRadioMode::TypeDm, Plain, "Контакты", RadioPort::Dm},
+    {13, WDevRadioMode::TypeDm, Plain, "Контакты", RadioPort::Dm, makePage<WDevRadioDmPin>},
     {22, WDevRadioMode::TypeGm, Plain, "Параметры", RadioPort::Gm, makePage<WDevRadioGm>},
     {23, WDevRadioMode::TypeRepeater, ByModel, "Параметры", RadioPort::Rep, makePage<WDevRadioRep>},
-    {24, WDevRadioMode::TypeRepeater, ByModel, "Контакты", RadioPort::Rep},
-    {25, WDevRadioMode::TypeIo, Plain, "Параметры", RadioPort::Io},
-    {26, WDevRadioMode::TypeIo, ByModel, "Каналы", RadioPort::Io},
-    {27, WDevRadioMode::TypeIo, ByModel, "Контакты", RadioPort::Io},
+    {24, WDevRadioMode::TypeRepeater, ByModel, "Контакты", RadioPort::Rep, makePage<WDevRadioRepPin>},
+    {25, WDevRadioMode::TypeIo, Plain, "Параметры", RadioPort::Io, makePage<WDevRadioSm>},
+    {26, WDevRadioMode::TypeIo, ByModel, "Каналы", RadioPort::Io, makePage<WDevRadioSmCh>},
+    {27, WDevRadioMode::TypeIo, ByModel, "Контакты", RadioPort::Io, makePage<WDevRadioSmPin>},
     {28, WDevRadioMode::TypeTerminal, Plain, "Параметры", RadioPort::Tm, makePage<WDevRadioTm>},
-    {29, WDevRadioMode::TypeTerminal, Plain, "Контакты", RadioPort::Tm},
+    {29, WDevRadioMode::TypeTerminal, Plain, "Контакты", RadioPort::Tm, makePage<WDevRadioTmPin>},
 };
 
 // The tabs of an interface type, in their order; a negative index is a
@@ -103,13 +106,10 @@ WDevRadio::WDevRadio(QWidget *parent, int id, const TSection &section, int servi
     auto *mode = new WDevRadioMode(tabs(), level);
     pages[ModePage] = mode;
     for (const TypePage &row : TypePages) {
-        WDevRadioTypePage *page = nullptr;
-        if (row.make) {
-            page = row.make(tabs(), level);
-        } else {
-            page = new WDevRadioTypePage(tabs(), level, row.type, row.variant);
-            page->setObjectName(tr8(row.title));
-        }
+        WDevRadioTypePage *page = row.make
+            ? row.make(tabs(), level)
+            : new WDevRadioTypePage(tabs(), level, row.type, row.variant);
+        page->setObjectName(tr8(row.title));
         pages[row.index] = page;
     }
     addNetSet(ApxNet);

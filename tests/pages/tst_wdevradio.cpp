@@ -7,6 +7,7 @@
 #include "kit/tinvalidinput.h"
 #include "kit/tpagekind.h"
 #include "kit/tpagerow.h"
+#include "kit/ttextfit.h"
 #include "kit/ttexts.h"
 #include "pages/network/wdevnetchtcp.h"
 #include "pages/radio/radiopages.h"
@@ -75,6 +76,13 @@ QList<TSpan> owned()
               << TSpan {channelOf(record) + 145, 16} // the radio applications
               << TSpan {channelOf(record) + 161 + 44, 44}; // TCP record of socket index 1
     }
+    // The pin tables, and the radio IO page's fields and channel names.
+    for (const TSpan &record :
+         {RadioPort::Apx, RadioPort::Dm, RadioPort::Rep, RadioPort::Io, RadioPort::Tm})
+        spans << TSpan {record.offset + 2, 16};
+    const int io = RadioPort::Io.offset;
+    spans << TSpan {io, 2} << TSpan {io + 18, 480} << TSpan {io + 554, 21}
+          << TSpan {io + 582, 7} << TSpan {io + 596, 6};
     return spans;
 }
 
@@ -152,6 +160,9 @@ private slots:
     void levelZeroSection();
     void hostNameOnTheNetworkPage();
     void portsAboveOneRefused();
+
+    void typePagesCutNoText_data();
+    void typePagesCutNoText();
 
     void modeRecord_data();
     void modeRecord();
@@ -428,6 +439,33 @@ void TstWDevRadio::portsAboveOneRefused()
     QVERIFY(pages.idValid(makePageId(PageRadio, 1), true));
     QVERIFY(!pages.idValid(makePageId(PageRadio, 2), true));
     QVERIFY(!pages.idValid(makePageId(PageRadio, 255), true));
+}
+
+void TstWDevRadio::typePagesCutNoText_data()
+{
+    QTest::addColumn<int>("type");
+    for (int type = 0; type < 7; ++type)
+        QTest::addRow("type %d", type) << type;
+}
+
+// Shown, the window fits every text of every tab of the type.
+void TstWDevRadio::typePagesCutNoText()
+{
+    QFETCH(int, type);
+    Guarded section(SectionSize);
+    section[0] = uchar(type);
+    std::unique_ptr<WDevRadio> window(open(section, 12));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QStringList cut;
+    for (int i = 0; i < window->tabs()->count(); ++i) {
+        window->tabs()->setCurrentIndex(i);
+        for (QWidget *widget : window->tabs()->widget(i)->findChildren<QWidget *>()) {
+            if (widget->isVisible() && TTextFit::lack(widget) > 0)
+                cut << window->tabs()->tabText(i) + QLatin1Char(' ') + widget->objectName();
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 // Stored record -> the record a save writes back.
