@@ -467,13 +467,17 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
     // A controller that floods replies of other requests gets one line per
     // exchange, not one per frame passed over.
     bool mismatchReported = false;
+    bool passedFrames = false;
     for (;;) {
-        if (!receiveFrame(frame, deadline)) {
+        // A controller that never stops sending keeps frames waiting: the
+        // deadline holds all the same, checked after every frame passed over.
+        if ((passedFrames && deadline.hasExpired()) || !receiveFrame(frame, deadline)) {
             if (pairingMatters)
                 abandoned.append({id, op, passedOver < 0 ? clock.elapsed() : passedOver});
             traceError(pkt, -1);
             return -1;
         }
+        passedFrames = true;
         frameReceived();
         const int n = frame.length;
         if (n < PktHeaderSize) {
