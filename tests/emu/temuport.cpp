@@ -3,6 +3,7 @@
 #include "temustats.h"
 
 #include "layout/timagelayout.h"
+#include "layout/tsection.h"
 
 #include <QtEndian>
 
@@ -211,6 +212,26 @@ void TEmuPort::setFactory(QByteArray &config)
 {
     setInterfaceWord(config, 0, TypeDm | 0x0100);
     setInterfaceWord(config, 1, TypeGm);
+    // The radios' own network: a client of a dispatch server found by its
+    // name, so that the radio port window shows what a configured controller
+    // holds.
+    using namespace ImageLayout;
+    const TSpan records[] = {RadioPort::Apx, RadioPort::Dm};
+    for (int port = 0; port < Ports; ++port) {
+        for (const TSpan &r : records) {
+            const int at = sectionAt(port) + r.offset + RadioNet::Block.offset
+                + RadioNet::Channel.offset + Channel::TcpSocket.at(SocketRadioPort).offset;
+            if (at + Channel::TcpSocket.size > config.size())
+                continue;
+            const TSection socket(reinterpret_cast<uchar *>(config.data() + at),
+                                  Channel::TcpSocket.size);
+            socket.setU32(0, 0x0AFEFE0Au + quint32(port)); // 10.254.254.10, .11
+            socket.sub(4, 16).fill(0);
+            std::memcpy(socket.sub(4, 16).data(), "dispatch", 8);
+            socket.setU16(20, 30552);
+            socket.setU16(40, 2); // client, the destination a host name
+        }
+    }
 }
 
 bool TEmuPort::answer(TEmuStats &stats, quint16 id, quint8 op, quint8 ch, const QByteArray &data,
