@@ -121,7 +121,8 @@ void WDevReportWin::buildForm()
                              - panel->sizeHint().height());
 
     stack->addWidget(tabs);
-    stack->addWidget(panel);
+    // Under the tabs' middle, however wide a page makes the window.
+    stack->addWidget(panel, 0, Qt::AlignHCenter);
     setWidget(content);
 }
 

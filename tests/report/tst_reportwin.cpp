@@ -148,6 +148,14 @@ void TstReportWin::widePageWidensTheWindow()
     QCOMPARE(w.size(), w.minimumSize());
     QVERIFY(tabs->contentsRect().width() >= page->width());
     QVERIFY(w.rect().contains(QRect(page->mapTo(&w, QPoint(0, 0)), page->size())));
+    // The buttons stay under the middle of the wider tabs.
+    auto *start = w.findChild<QPushButton *>();
+    QVERIFY(start);
+    const QWidget *row = start->parentWidget();
+    const int rowMiddle = row->mapTo(&w, row->rect().center()).x();
+    const int tabsMiddle = tabs->mapTo(&w, tabs->rect().center()).x();
+    QVERIFY2(qAbs(rowMiddle - tabsMiddle) <= 2,
+             qPrintable(QStringLiteral("%1 %2").arg(rowMiddle).arg(tabsMiddle)));
 }
 
 QTEST_MAIN(TstReportWin)
