@@ -48,6 +48,14 @@ int pollsDuring(int ms)
     QTest::qWait(ms);
     return EmuUsb::model().count(9, 2) - before;
 }
+
+// Whether the polls go on: one comes within a bound far above their 25 ms
+// cadence, so that a loaded machine's scheduling does not count as none.
+bool pollsGoOn()
+{
+    const int before = EmuUsb::model().count(9, 2);
+    return QTest::qWaitFor([before] { return EmuUsb::model().count(9, 2) > before; }, 2000);
+}
 } // namespace
 
 void TstWorker::init()
@@ -211,7 +219,7 @@ void TstWorker::traceMaskAndCadence()
     // bits 0 and 2 ends the poll.
     QVERIFY(postPacket(fx, 9, 1, 3, QByteArray(1, '\0')));
     QVERIFY(fx.sync());
-    QVERIFY(pollsDuring(100) > 0);
+    QVERIFY(pollsGoOn());
     QVERIFY(postPacket(fx, 9, 1, 0, QByteArray(1, '\0')));
     QVERIFY(postPacket(fx, 9, 1, 2, QByteArray(1, '\0')));
     QVERIFY(fx.sync());
@@ -227,14 +235,14 @@ void TstWorker::failedTracePacketKeepsMask()
     QVERIFY(fx.startConnected());
     QVERIFY(postPacket(fx, 9, 0, 0, QByteArray(1, '\x05')));
     QVERIFY(fx.sync());
-    QVERIFY(pollsDuring(80) > 0);
+    QVERIFY(pollsGoOn());
 
     // A refused answer to "mask 0" must not take the value: the polls go on.
     EmuUsb::model().setFault(TEmuFault::WrongOp, 1, 9, 0);
     QVERIFY(postPacket(fx, 9, 0, 0, QByteArray(1, '\0')));
     QVERIFY(fx.sync());
     QCOMPARE(EmuUsb::model().faultHits(TEmuFault::WrongOp), 1);
-    QVERIFY(pollsDuring(80) > 0);
+    QVERIFY(pollsGoOn());
     QVERIFY(fx.link.isConnected());
 }
 
@@ -274,7 +282,7 @@ void TstWorker::disconnectClearsMasks()
     QVERIFY(postPacket(fx, 9, 0, 0, QByteArray(1, '\x01')));
     QVERIFY(postPacket(fx, 10, 0, 1, QByteArray(1, '\x01')));
     QVERIFY(fx.sync());
-    QVERIFY(pollsDuring(60) > 0);
+    QVERIFY(pollsGoOn());
 
     EmuUsb::unplug(dev);
     fx.link.deviceChange();
