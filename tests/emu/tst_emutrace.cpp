@@ -97,8 +97,12 @@ void TstEmuTrace::rateAndBacklog()
     t.start();
     int records = 0;
     qint64 polled = 0;
-    while ((polled = t.elapsed()) < 300)
+    while (t.elapsed() < 300)
         records += poll(m).isEmpty() ? 0 : 1;
+    // What came due while the machine paused the loop at its end.
+    while (!poll(m).isEmpty())
+        ++records;
+    polled = t.elapsed();
     const int expected = int(polled * 200 / 1000);
     QVERIFY2(qAbs(records - expected) <= 3 + expected / 10,
              qPrintable(QStringLiteral("%1 of %2").arg(records).arg(expected)));

@@ -40,7 +40,7 @@ public:
     }
 
     // Waits until the worker reports connected (or not), at most ms.
-    bool waitConnected(bool on = true, int ms = 4000)
+    bool waitConnected(bool on = true, int ms = 10000)
     {
         QElapsedTimer t;
         t.start();

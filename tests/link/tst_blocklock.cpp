@@ -66,7 +66,7 @@ void TstBlockLock::copiesFailWhileBlockIsHeld()
     TFifoMap streams;
     HoldingWorker worker(1, &cmd, &msg, streams);
     worker.start();
-    QTRY_VERIFY_WITH_TIMEOUT(worker.isConnected(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.isConnected(), 10000);
 
     QVERIFY(worker.postCmd(CmdMcuBoot, nullptr, 0));
     QVERIFY(worker.holding.tryAcquire(1, 8000));

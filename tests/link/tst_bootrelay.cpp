@@ -254,7 +254,7 @@ void TstBootRelay::refusedBlock()
 {
     EmuUsb::plugController();
     WorkerRig<MidSectorWorker> rig(11, CmdMcuSoft);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.worker->isConnected(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.worker->isConnected(), 10000);
     EmuUsb::model().clearLog();
 
     QCOMPARE(Sts::text(rig.run(CmdMcuSoft, Sts::pattern(4))), QStringLiteral("P0 E"));

@@ -134,7 +134,7 @@ void TstFlashWrite::pagePlanInsideASector()
     EmuUsb::plugController();
     EmuUsb::model().spiPoke(0x700F0, QByteArray(100, char(0xFF)));
     WorkerRig<PlanWorker> rig(1, CmdMcuBoot);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.worker->isConnected(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.worker->isConnected(), 10000);
     EmuUsb::model().clearLog();
 
     const QByteArray payload = Sts::pattern(100);

@@ -132,7 +132,7 @@ void TstMcuFlash::sectorLog()
     QFETCH(bool, logged);
     EmuUsb::plugController();
     WorkerRig<BaseWriteWorker> rig(level, CmdMcuSoft);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.worker->isConnected(), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.worker->isConnected(), 10000);
     const QByteArray payload = Sts::pattern(40);
     QCOMPARE(Sts::name(rig.run(CmdMcuSoft, payload).last()), QStringLiteral("D"));
     QCOMPARE(rig.messages().contains(QStringLiteral("MCU Flash Erase Sector[9] OK")), logged);

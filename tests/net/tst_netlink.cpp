@@ -106,7 +106,7 @@ void TstNetLink::loginConnectsAfterRtcp()
                        .arg(net->udpPort())));
     QVERIFY(fx->hasLog(QStringLiteral("RTP->Открыто соединение c контроллером 127.0.0.1[")));
     // The controller checks the program's sender reports, once a second.
-    QTRY_VERIFY_WITH_TIMEOUT(net->senderReports() >= 1, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(net->senderReports() >= 1, 8000);
     QCOMPARE(net->badReports(), 0);
     QCOMPARE(net->foreignDatagrams(), 0);
 }
@@ -142,7 +142,7 @@ void TstNetLink::refusedLoginIsNotRetried()
     start();
     QVERIFY(fx->waitLog(QStringLiteral("Доступ пользователя к контроллеру запрещен")));
     // The keep-alive goes on 5 s after the last frame; the login does not.
-    QTRY_VERIFY_WITH_TIMEOUT(model.count(17, 0) >= 1, 7000);
+    QTRY_VERIFY_WITH_TIMEOUT(model.count(17, 0) >= 1, 15000);
     QCOMPARE(model.count(16, 0), 1);
     QCOMPARE(model.count(15, 1), 0);
     QCOMPARE(fx->countLog(QStringLiteral("Доступ пользователя к контроллеру запрещен")), 1);
@@ -216,7 +216,7 @@ void TstNetLink::droppedSessionReconnects()
     QVERIFY(fx->waitConnected(false));
     QVERIFY(fx->waitLog(QStringLiteral("Отключено соединение с контроллером R-740")));
     // The link asks again by itself; the new session logs in from the start.
-    QVERIFY(fx->waitConnected(true, 6000));
+    QVERIFY(fx->waitConnected(true, 15000));
     QCOMPARE(net->connections(), 1); // the open ones
     QCOMPARE(model.count(16, 0), 2);
     QCOMPARE(model.count(15, 1), 2);

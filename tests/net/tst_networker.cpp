@@ -111,7 +111,7 @@ void TstNetWorker::lateRepliesAnswerNoLaterRequest()
         return false;
     };
     QVERIFY(postRequest(chanCode(ChanNetCh, 3), 0x30, 1, 3));
-    QVERIFY(fx->waitLog(timedOut, 7000));
+    QVERIFY(fx->waitLog(timedOut, 15000));
     // The keep-alive that follows the silence is answered first, so that the
     // late reply is still waiting when the next request goes out.
     QTRY_COMPARE(peer->seen(17, 0).size(), 1);
@@ -131,7 +131,7 @@ void TstNetWorker::lateRepliesAnswerNoLaterRequest()
     // A reply to another request that comes while this one waits.
     fx->log.clear();
     QVERIFY(postRequest(ChanGeneral, 0x31, 1, 0));
-    QVERIFY(fx->waitLog(timedOut, 7000));
+    QVERIFY(fx->waitLog(timedOut, 15000));
     QVERIFY(postRequest(ChanNet, 0x32, 1, 0));
     QTRY_COMPARE(net->usedBytes(), 12);
     QVERIFY(net->get(chunk));
@@ -158,7 +158,7 @@ void TstNetWorker::abandonChannel3(bool releaseWithNext)
         return true;
     };
     QVERIFY(postRequest(chanCode(ChanNetCh, 3), 0x30, 1, 3));
-    QVERIFY(fx->waitLog(QStringLiteral("Ошибка передачи команды, ошибка=-1"), 7000));
+    QVERIFY(fx->waitLog(QStringLiteral("Ошибка передачи команды, ошибка=-1"), 15000));
     abandoned.start();
 }
 

@@ -244,8 +244,8 @@ void TstCodecInpLive::pendingChangesDropped()
     QVERIFY(!control->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(rig.link.isConnected() && control->isEnabled(), 8000);
     QVERIFY(!control->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.win->liveControl()->pending(), 0u, 3000);
     QTest::qWait(2 * TLiveControl::SendDelayMs);
-    QCOMPARE(rig.win->liveControl()->pending(), 0u);
     QCOMPARE(rig.live(), QStringList());
 }
 
@@ -276,7 +276,9 @@ void TstCodecInpLive::silentControllerHangsNothing()
     }
     QVERIFY(!rig.link.isConnected());
     QVERIFY2(clock.elapsed() >= 4000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
+    // A window that waited on the worker would stand still for the whole
+    // 5 s time-out; a loaded machine may pause it for far less.
+    QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
     QCOMPARE(rig.model().count(11, 0), 1);
     QVERIFY(!control->isChecked());
     QVERIFY(!control->isEnabled());

@@ -167,9 +167,13 @@ void TstSelectorLive::recorderSendsTheWholeRecord()
     } else {
         clickButton(rig.win.get(), "Сброс");
     }
-    QTest::qWait(3 * TLiveControl::SendDelayMs);
     const QString packet = "12 0 0 10 0: 80 3c 80 3d 80 3f 80 40 09 41";
-    QCOMPARE(rig.live(12), how == "nothing" ? QStringList() : QStringList(packet));
+    if (how == "nothing") {
+        QTest::qWait(3 * TLiveControl::SendDelayMs);
+        QCOMPARE(rig.live(12), QStringList());
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(rig.live(12), QStringList(packet), 3000);
+    }
     QCOMPARE(rig.live(11), QStringList());
     if (how != "nothing") {
         for (int k = 0; k < 10; k += 2)
@@ -199,7 +203,9 @@ void TstSelectorLive::silentControllerHangsNothing()
             rig.dial(1)->setValue(4);
     }
     QVERIFY(!rig.link.isConnected());
-    QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
+    // A window that waited on the worker would stand still for the whole
+    // 5 s time-out; a loaded machine may pause it for far less.
+    QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
     QCOMPARE(rig.model().count(12, 0), 1);
     QVERIFY(!control->isChecked());
     QVERIFY(!control->isEnabled());

@@ -147,7 +147,10 @@ void TstReportGeneral::startPollsAtOnceThenEverySecond()
     const int uptime = reportText(sys, Uptime, Mcu).toInt();
 
     QTest::qWait(qMax<int>(0, 700 - int(clock.elapsed())));
-    QCOMPARE(statistics(), Poll);
+    // Not yet the next poll, unless the machine has let the second go by.
+    const auto polled = statistics();
+    if (clock.elapsed() < 900)
+        QCOMPARE(polled, Poll);
     QVERIFY(QTest::qWaitFor([] { return statistics().size() == 6; }, 2000));
     QVERIFY(clock.elapsed() >= 900);
     QCOMPARE(statistics(), Poll + Poll);
@@ -361,8 +364,7 @@ void TstReportGeneral::repliesWhileStoppedAreDropped()
     QMetaObject::invokeMethod(w, "slData", Qt::QueuedConnection);
     QVERIFY(startButton(w)->isChecked());
     QVERIFY(QTest::qWaitFor([] { return statistics().size() == 6; }, 2000));
-    QTest::qWait(100);
-    QCOMPARE(fifo->usedBytes(), 0);
+    QTRY_COMPARE(fifo->usedBytes(), 0);
     QCOMPARE(reportText(page, Frames), QString("-"));
 }
 

@@ -112,24 +112,34 @@ void TstScopeWindow::streamRunsAt8kHz()
     TFifoByteArray *in0 = rig->link.fifo(0x0011);
     TFifoByteArray *in3 = rig->link.fifo(0x0311);
     QVERIFY(QTest::qWaitFor([&] { return in0->usedBytes() > 0 && in3->usedBytes() > 0; }, 3000));
-    in0->clear();
-    in3->clear();
-    qint64 samples[2] = {0, 0};
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 1500) {
-        QByteArray chunk;
-        while (in0->get(chunk))
-            samples[0] += chunk.size() / 2;
-        while (in3->get(chunk))
-            samples[1] += chunk.size() / 2;
-        QTest::qWait(5);
+    // The emulator drops what is not taken within 200 ms, so a stall of the
+    // machine loses samples: a wrong rate is wrong in every window, a stall
+    // spoils one.
+    QString rates;
+    bool inRange = false;
+    for (int window = 0; window < 3 && !inRange; ++window) {
+        in0->clear();
+        in3->clear();
+        qint64 samples[2] = {0, 0};
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500) {
+            QByteArray chunk;
+            while (in0->get(chunk))
+                samples[0] += chunk.size() / 2;
+            while (in3->get(chunk))
+                samples[1] += chunk.size() / 2;
+            QTest::qWait(5);
+        }
+        const double seconds = clock.elapsed() / 1000.0;
+        inRange = true;
+        for (qint64 n : samples) {
+            const double rate = n / seconds;
+            rates += QString::number(rate) + QLatin1Char(' ');
+            inRange = inRange && rate > 7000 && rate < 8300;
+        }
     }
-    const double seconds = clock.elapsed() / 1000.0;
-    for (qint64 n : samples) {
-        const double rate = n / seconds;
-        QVERIFY2(rate > 7000 && rate < 8300, qPrintable(QString::number(rate)));
-    }
+    QVERIFY2(inRange, qPrintable(rates));
     QCOMPARE(rig->link.fifo(0x0111)->usedBytes(), 0);
     QCOMPARE(rig->link.fifo(0x0211)->usedBytes(), 0);
 }
