@@ -181,7 +181,7 @@ void TstCodecInpLive::refusedPostIsRetried()
     control->click();
 
     // The worker held up by a late reply, its command FIFO full behind it.
-    rig.model().setFault(TEmuFault::Late, 1, 13, 0, 1500);
+    rig.model().setFault(TEmuFault::Late, 1, 13, 0, 4000); // within the 5 s time-out
     TPkt filler;
     pktSetHeader(&filler, 13, 0, 0, 0, 0);
     QVERIFY(rig.link.postPacket(&filler));
