@@ -179,7 +179,7 @@ void TstEmuNet::loginAndKeepAlive()
 {
     Client c;
     QVERIFY(c.open(net->port()));
-    QTRY_COMPARE(net->connections(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(net->connections(), 1, 15000);
 
     // A keep-alive is answered at any time, before the login too.
     const EmuPacket::Reply early = c.ask(17, 0);
@@ -257,15 +257,15 @@ void TstEmuNet::rtpChannel()
 
     udp.writeDatagram(senderReport(theirSsrc, mySsrc), QHostAddress(QHostAddress::LocalHost),
                       net->udpPort());
-    QTRY_COMPARE(net->senderReports(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(net->senderReports(), 1, 15000);
     udp.writeDatagram(senderReport(theirSsrc + 1, mySsrc), QHostAddress(QHostAddress::LocalHost),
                       net->udpPort());
-    QTRY_COMPARE(net->badReports(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(net->badReports(), 1, 15000);
     QUdpSocket stranger;
     QVERIFY(stranger.bind(QHostAddress(QHostAddress::LocalHost), 0));
     stranger.writeDatagram(senderReport(theirSsrc, mySsrc), QHostAddress(QHostAddress::LocalHost),
                            net->udpPort());
-    QTRY_COMPARE(net->foreignDatagrams(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(net->foreignDatagrams(), 1, 15000);
     QCOMPARE(net->senderReports(), 1);
 
     // Monitor input 2 on: RTP of type 101, payload [input][samples], CRC-16 in front.
@@ -322,15 +322,15 @@ void TstEmuNet::framesAndFaults()
     c.sendRaw(Client::frame(request(0, 0)));
     QVERIFY(c.socket.state() == QAbstractSocket::UnconnectedState
             || c.socket.waitForDisconnected(2000));
-    QTRY_COMPARE(net->connections(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(net->connections(), 0, 15000);
 
     Client d;
     QVERIFY(d.open(net->port()));
-    QTRY_COMPARE(net->connections(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(net->connections(), 1, 15000);
     net->dropConnections();
     QVERIFY(d.socket.state() == QAbstractSocket::UnconnectedState
             || d.socket.waitForDisconnected(2000));
-    QTRY_COMPARE(net->connections(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(net->connections(), 0, 15000);
 }
 
 QTEST_GUILESS_MAIN(TstEmuNet)

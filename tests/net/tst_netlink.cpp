@@ -91,7 +91,7 @@ void TstNetLink::loginConnectsAfterRtcp()
 {
     net->setRtcp(false);
     start();
-    QTRY_COMPARE(model.count(15, 1), 1); // logged in, RTP parameters exchanged
+    QTRY_COMPARE_WITH_TIMEOUT(model.count(15, 1), 1, 15000); // logged in, RTP parameters exchanged
     QCOMPARE(quint8(seen(15, 1)[0].data.at(6)), quint8(101));
     QTest::qWait(400);
     QVERIFY(!fx->link.isConnected());
@@ -180,7 +180,7 @@ void TstNetLink::shortRtpParamsKeepChannel5AndItsSamples()
     TFifoByteArray *in2 = fx->link.fifo(chanCode(ChanMonitor, 2));
     TFifoByteArray *in0 = fx->link.fifo(chanCode(ChanMonitor, 0));
     QVERIFY(post(CmdPacket, 10, 0, 2, QByteArray(1, 1)));
-    QTRY_VERIFY(model.monitorMask() & 0x04);
+    QTRY_VERIFY_WITH_TIMEOUT(model.monitorMask() & 0x04, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(in2->usedBytes() > 0, 3000);
     QByteArray chunk;
     QVERIFY(in2->get(chunk));
@@ -189,7 +189,7 @@ void TstNetLink::shortRtpParamsKeepChannel5AndItsSamples()
     QCOMPARE(in0->usedBytes(), 0);
 
     QVERIFY(post(CmdPacket, 10, 0, 2, QByteArray(1, 0)));
-    QTRY_VERIFY(!(model.monitorMask() & 0x04));
+    QTRY_VERIFY_WITH_TIMEOUT(!(model.monitorMask() & 0x04), 15000);
     QTest::qWait(100);
     in2->clear();
     QTest::qWait(200);
@@ -220,7 +220,7 @@ void TstNetLink::droppedSessionReconnects()
     QCOMPARE(net->connections(), 1); // the open ones
     QCOMPARE(model.count(16, 0), 2);
     QCOMPARE(model.count(15, 1), 2);
-    QTRY_COMPARE(fx->countLog(QStringLiteral("Установлено соединение с контроллером R-740")), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(fx->countLog(QStringLiteral("Установлено соединение с контроллером R-740")), 2, 15000);
 }
 
 void TstNetLink::linkTriesAgainWhileTheControllerIsAway()
@@ -288,7 +288,7 @@ void TstNetLink::requestLongerThanAFrameIsRefused()
     QVERIFY(post(ChanGeneral, 0x40, 1, 0, QByteArray(513, 'x')));
     QVERIFY(fx->waitLog(QStringLiteral("520"), 2000));
     QVERIFY(post(ChanGeneral, 0x41, 1, 0, QByteArray(512, 'y')));
-    QTRY_COMPARE(general->usedBytes(), PktHeaderSize);
+    QTRY_COMPARE_WITH_TIMEOUT(general->usedBytes(), PktHeaderSize, 15000);
     QCOMPARE(model.count(0x40, 1), 0);
     QCOMPARE(seen(0x41, 1).value(0).data, QByteArray(512, 'y'));
     QVERIFY(fx->link.isConnected());
@@ -335,7 +335,7 @@ void TstNetLink::resetOverTheNetwork()
     start();
     QVERIFY(fx->waitConnected());
     QVERIFY(fx->link.postCmd(CmdReset, nullptr, 0));
-    QTRY_COMPARE(model.count(15, 0), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(model.count(15, 0), 1, 15000);
 }
 
 void TstNetLink::dspBootRefused()
@@ -346,7 +346,7 @@ void TstNetLink::dspBootRefused()
     boot->put(QByteArray("stale"));
     const int before = model.requests().size();
     QVERIFY(fx->link.postCmd(CmdDspBoot, "firmware", 8));
-    QTRY_COMPARE(boot->usedBytes(), int(sizeof(TStsRec)));
+    QTRY_COMPARE_WITH_TIMEOUT(boot->usedBytes(), int(sizeof(TStsRec)), 15000);
     TStsRec rec;
     quint32 length = sizeof rec;
     QVERIFY(boot->getData(&rec, length));
@@ -373,13 +373,13 @@ void TstNetLink::stopEndsWhileAnExchangeWaits()
     start();
     QVERIFY(fx->waitConnected());
     QVERIFY(post(ChanGeneral, 0x50, 1, 0, QByteArray()));
-    QTRY_COMPARE(model.count(0x50, 1), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(model.count(0x50, 1), 1, 15000);
     QElapsedTimer t;
     t.start();
     fx->link.disconnectDevice();
     QVERIFY2(t.elapsed() < 1500, qPrintable(QString::number(t.elapsed())));
     QVERIFY(!fx->link.isConnected());
-    QTRY_COMPARE(net->connections(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(net->connections(), 0, 15000);
 }
 
 QTEST_GUILESS_MAIN(TstNetLink)

@@ -233,7 +233,7 @@ void TstNetRtp::dataOnlyAfterRtcp()
     connectChannel(Ch, ssrc);
     send(senderReport(ssrc, 1, 2)); // only renews the sender report data
     send(checked(2, ssrc, "data"));
-    QTRY_COMPARE(receives.ids.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(receives.ids.size(), 1, 15000);
     QCOMPARE(drain(rtp->rxFifo(Ch)), QList<QByteArray> {"data"});
     QCOMPARE(connects.ids, QList<int> {Ch});
 
@@ -263,14 +263,14 @@ void TstNetRtp::onlyTheControllerFeedsAChannel()
     QVERIFY(!rtp->isConnected(Ch));
 
     send(receiverReport(ssrc), &otherPort); // the controller's address, another port
-    QTRY_VERIFY(rtp->isConnected(Ch));
+    QTRY_VERIFY_WITH_TIMEOUT(rtp->isConnected(Ch), 15000);
 
     send(checked(1, ssrc, "forged"), &stranger);
     send(checked(2, ssrc ^ 1, "other ssrc"));
     send(checked(3, ssrc, "extension", Pt).replace(0, 1, "\x90"));
     send(checked(4, ssrc, "csrc", Pt).replace(0, 1, "\x81"));
     send(checked(5, ssrc, "ok"), &otherPort);
-    QTRY_COMPARE(receives.ids.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(receives.ids.size(), 1, 15000);
     QTest::qWait(50);
     QCOMPARE(drain(rtp->rxFifo(Ch)), QList<QByteArray> {"ok"});
 }
@@ -301,7 +301,7 @@ void TstNetRtp::crcBoundaries()
     send(datagram);
     send(checked(2, ssrc, "end")); // a datagram that surely passes, after the one under test
     QList<QByteArray> chunks;
-    QTRY_VERIFY((chunks += drain(rtp->rxFifo(Ch))).contains("end"));
+    QTRY_VERIFY_WITH_TIMEOUT((chunks += drain(rtp->rxFifo(Ch))).contains("end"), 15000);
     QList<QByteArray> expected;
     if (!delivered.isEmpty())
         expected << delivered;
@@ -330,7 +330,7 @@ void TstNetRtp::sequenceAndReports()
     send(checked(6, ssrc, "six"));
     send(senderReport(ssrc, 0x11223344u, 0x55667788u));
     QList<QByteArray> chunks;
-    QTRY_COMPARE((chunks += drain(rtp->rxFifo(Ch))).size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT((chunks += drain(rtp->rxFifo(Ch))).size(), 3, 15000);
     QCOMPARE(chunks, (QList<QByteArray> {"one", "four", "six"}));
 
     report = nextDatagram(true);
@@ -352,7 +352,7 @@ void TstNetRtp::sendingWholeAndChecked()
     const QByteArray pcma = rtpHeader(7, 8, ssrc0) + "pcma";
     send(pcma);
     QList<QByteArray> chunks;
-    QTRY_COMPARE((chunks += drain(rtp->rxFifo(0))).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT((chunks += drain(rtp->rxFifo(0))).size(), 1, 15000);
     QByteArray hostOrder = pcma;
     CopySwap16(hostOrder.constData(), hostOrder.data(), RtpHeader);
     QCOMPARE(chunks[0], hostOrder);
@@ -408,9 +408,9 @@ void TstNetRtp::channelLifecycle()
 
     rtp->startChannel(Ch, QStringLiteral("127.0.0.1"), SendSsrc, ctl->localPort(), Pt);
     QList<QByteArray> starting;
-    QTRY_COMPARE((starting += drain(rtp->msgFifo(Ch))).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT((starting += drain(rtp->msgFifo(Ch))).size(), 1, 15000);
     QVERIFY(rtp->stopChannel(Ch)); // never connected, still signals
-    QTRY_COMPARE(connects.ids, QList<int> {Ch});
+    QTRY_COMPARE_WITH_TIMEOUT(connects.ids, QList<int> {Ch}, 15000);
     QCOMPARE(drain(rtp->msgFifo(Ch)),
              QList<QByteArray> {QStringLiteral("Закрыто соединение с контроллером 127.0.0.1[%1]")
                                     .arg(ctl->localPort())

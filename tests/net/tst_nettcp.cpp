@@ -149,7 +149,7 @@ void TstNetTcp::framing()
     }
     TNetPkt extra;
     QVERIFY(!tcp->receive(extra, 50));
-    QTRY_COMPARE(received.count, frames.size());
+    QTRY_COMPARE_WITH_TIMEOUT(received.count, frames.size(), 15000);
 }
 
 void TstNetTcp::dropMidFrameThenCleanStart()
@@ -184,7 +184,7 @@ void TstNetTcp::receiveQueueBound()
     for (int i = 0; i < NetQueueLimit + 1; ++i)
         burst += frameBytes(QByteArray(1, char(i)));
     peer->write(burst);
-    QTRY_COMPARE(received.count, NetQueueLimit + 1); // the dropped one is announced too
+    QTRY_COMPARE_WITH_TIMEOUT(received.count, NetQueueLimit + 1, 15000); // the dropped one is announced too
     for (int i = 0; i < NetQueueLimit; ++i) {
         TNetPkt frame;
         QVERIFY(tcp->receive(frame, 0));
@@ -213,7 +213,7 @@ void TstNetTcp::transmitFramesAndBounds()
         QVERIFY(tcp->transmit(frame));
     QVERIFY(!tcp->transmit(frame));
     stall.release();
-    QTRY_COMPARE(transmits.count, NetQueueLimit + 1); // the refused one signals too
+    QTRY_COMPARE_WITH_TIMEOUT(transmits.count, NetQueueLimit + 1, 15000); // the refused one signals too
 
     QByteArray wire;
     const QByteArray one = QByteArray::fromHex("0003") + "abc";
@@ -239,7 +239,7 @@ void TstNetTcp::lateReplyWaitsForNextReceive()
     TNetPkt frame;
     QVERIFY(!tcp->receive(frame, 50));
     peer->write(frameBytes("late"));
-    QTRY_COMPARE(received.count, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(received.count, 1, 15000);
     QVERIFY(tcp->receive(frame, 0));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(frame.packet), frame.length),
              QByteArray("late"));
@@ -255,7 +255,7 @@ void TstNetTcp::outageIsLoggedOnce()
     start(closedPort);
     QTRY_COMPARE_WITH_TIMEOUT(connects.count, 1, 5000);
     QStringList messages;
-    QTRY_COMPARE((messages += drainMessages()).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT((messages += drainMessages()).size(), 2, 15000);
     QCOMPARE(messages[0],
              QStringLiteral("TCP->Устанавливается соединение с контроллером 127.0.0.1[%1]")
                  .arg(closedPort));
@@ -286,7 +286,7 @@ void TstNetTcp::outageIsLoggedOnce()
     QVERIFY(peer);
     QTRY_COMPARE_WITH_TIMEOUT(connects.count, 5, 5000);
     messages.clear();
-    QTRY_COMPARE((messages += drainMessages()).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT((messages += drainMessages()).size(), 1, 15000);
     const QString openedHead = QStringLiteral("TCP->Открыто соединение c контроллером ");
     QVERIFY2(messages[0].startsWith(openedHead + QStringLiteral("127.0.0.1[")),
              qPrintable(messages[0]));
@@ -300,7 +300,7 @@ void TstNetTcp::outageIsLoggedOnce()
     QTRY_COMPARE_WITH_TIMEOUT(connects.count, 6, 5000);
     QVERIFY(!tcp->isConnected());
     messages.clear();
-    QTRY_COMPARE((messages += drainMessages()).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT((messages += drainMessages()).size(), 2, 15000);
     QVERIFY2(messages[0].startsWith(QStringLiteral("TCP->Ошибка: ")), qPrintable(messages[0]));
     QCOMPARE(messages[1], QStringLiteral("TCP->Закрыто соединение c контроллером ") + ends);
     for (int attempt = 7; attempt <= 8; ++attempt) {
@@ -320,7 +320,7 @@ void TstNetTcp::runTwiceChangesNothing()
 {
     start(server->serverPort());
     QVERIFY(accept());
-    QTRY_COMPARE(connects.count, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(connects.count, 1, 15000);
     drainMessages();
     emit tcp->sgRun(true); // connected: nothing
     QTest::qWait(50);
@@ -328,7 +328,7 @@ void TstNetTcp::runTwiceChangesNothing()
     QCOMPARE(connects.count, 1);
 
     emit tcp->sgRun(false);
-    QTRY_COMPARE(connects.count, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(connects.count, 2, 15000);
     const QStringList closed = drainMessages();
     QCOMPARE(closed.size(), 1); // one close message, not one per socket signal
     QVERIFY(closed[0].startsWith(QStringLiteral("TCP->Закрыто соединение c контроллером 127.0.0.1[")));

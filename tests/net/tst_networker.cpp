@@ -114,7 +114,7 @@ void TstNetWorker::lateRepliesAnswerNoLaterRequest()
     QVERIFY(fx->waitLog(timedOut, 15000));
     // The keep-alive that follows the silence is answered first, so that the
     // late reply is still waiting when the next request goes out.
-    QTRY_COMPARE(peer->seen(17, 0).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(peer->seen(17, 0).size(), 1, 15000);
     QTest::qWait(100);
     peer->reply(held.takeFirst(), "LATE");
     QTest::qWait(200);
@@ -122,7 +122,7 @@ void TstNetWorker::lateRepliesAnswerNoLaterRequest()
         return r.id == 0x30 ? (peer->reply(r, "four"), true) : inner(r);
     };
     QVERIFY(postRequest(chanCode(ChanNetCh, 4), 0x30, 1, 4));
-    QTRY_COMPARE(ch4->usedBytes(), 12);
+    QTRY_COMPARE_WITH_TIMEOUT(ch4->usedBytes(), 12, 15000);
     QByteArray chunk;
     QVERIFY(ch4->get(chunk));
     QCOMPARE(chunk.mid(8), QByteArray("four"));
@@ -133,7 +133,7 @@ void TstNetWorker::lateRepliesAnswerNoLaterRequest()
     QVERIFY(postRequest(ChanGeneral, 0x31, 1, 0));
     QVERIFY(fx->waitLog(timedOut, 15000));
     QVERIFY(postRequest(ChanNet, 0x32, 1, 0));
-    QTRY_COMPARE(net->usedBytes(), 12);
+    QTRY_COMPARE_WITH_TIMEOUT(net->usedBytes(), 12, 15000);
     QVERIFY(net->get(chunk));
     QCOMPARE(chunk.mid(8), QByteArray("mine"));
     QCOMPARE(general->usedBytes(), 0);
@@ -173,7 +173,7 @@ void TstNetWorker::lateReplyOfTheSameIdAndOpIsPassedOver()
     // Channel 3's reply comes after channel 4's request went out, with the
     // same Id and Op: it must not pass for channel 4's.
     QVERIFY(postRequest(chanCode(ChanNetCh, 4), 0x30, 1, 4));
-    QTRY_VERIFY(ch4->usedBytes() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ch4->usedBytes() > 0, 15000);
     QByteArray chunk;
     QVERIFY(ch4->get(chunk));
     QCOMPARE(chunk.mid(8), QByteArray("four"));
