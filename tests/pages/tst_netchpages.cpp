@@ -1,6 +1,7 @@
 // The channel sub-pages: addressing ("Сеть"), IP, TCP and the two port
 // tables, alone and as the mirrored set a window holds, on one channel record.
 
+#include "tabarea.h"
 #include "guarded.h"
 #include "tests/shell/formrow.h"
 
@@ -379,18 +380,17 @@ private slots:
 
 private:
     // The parent of a page tested alone, as large as a window's tab area.
-    std::unique_ptr<QWidget> tabArea;
+    TabArea tabArea;
 };
 
 void TstNetChPages::initTestCase()
 {
-    tabArea = std::make_unique<QWidget>();
-    tabArea->resize(396, 330);
+    tabArea.open();
 }
 
 void TstNetChPages::cleanupTestCase()
 {
-    tabArea.reset();
+    tabArea.close();
 }
 
 void TstNetChPages::defaultsPerSocket_data()

@@ -1,6 +1,7 @@
 // The IP channel window and its protocol pages: LCP, RTP and the radio
 // applications.
 
+#include "tabarea.h"
 #include "guarded.h"
 #include "tests/shell/formrow.h"
 
@@ -122,21 +123,17 @@ private slots:
 private:
     WDevNetCh *open(Guarded &net, int channel, int level);
 
-    std::unique_ptr<QWidget> tabArea;
-    int refusals = 0;
+    TabArea tabArea;
 };
 
 void TstWDevNetCh::initTestCase()
 {
-    tabArea = std::make_unique<QWidget>();
-    tabArea->resize(396, 330);
-    setInvalidInputShower([this](QWidget *) { ++refusals; });
+    tabArea.open();
 }
 
 void TstWDevNetCh::cleanupTestCase()
 {
-    setInvalidInputShower({});
-    tabArea.reset();
+    tabArea.close();
 }
 
 WDevNetCh *TstWDevNetCh::open(Guarded &net, int channel, int level)
@@ -324,10 +321,10 @@ void TstWDevNetCh::refusedSaveChangesNoByte()
     window->findChild<WDevNetChAddr *>()
         ->findChild<QLineEdit *>(QStringLiteral("editAddrDst"))
         ->setText(QStringLiteral("10.0.0.256"));
-    refusals = 0;
+    tabArea.refusals = 0;
     QSignalSpy closed(window.get(), SIGNAL(sgClose(int)));
     window->slSave();
-    QCOMPARE(refusals, 1);
+    QCOMPARE(tabArea.refusals, 1);
     QCOMPARE(closed.count(), 0);
     QCOMPARE(net.section(), before);
     QVERIFY(net.guardsIntact());

@@ -2,6 +2,7 @@
 // word it reports, the interface type rule of its type pages, what a save
 // writes into the port section, and the mode page's record.
 
+#include "tabarea.h"
 #include "guarded.h"
 
 #include "kit/tinvalidinput.h"
@@ -175,21 +176,17 @@ private:
         return new WDevRadio(nullptr, makePageId(PageRadio, port), section.view(), level);
     }
 
-    std::unique_ptr<QWidget> tabArea;
-    int refusals = 0;
+    TabArea tabArea;
 };
 
 void TstWDevRadio::initTestCase()
 {
-    tabArea = std::make_unique<QWidget>();
-    tabArea->resize(396, 330);
-    setInvalidInputShower([this](QWidget *) { ++refusals; });
+    tabArea.open();
 }
 
 void TstWDevRadio::cleanupTestCase()
 {
-    setInvalidInputShower({});
-    tabArea.reset();
+    tabArea.close();
 }
 
 void TstWDevRadio::tabs_data()
@@ -347,11 +344,11 @@ void TstWDevRadio::saveKeepsWhatNoPageOwns()
     QByteArray bytes = randomBytes(quint32(type * 13 + level), SectionSize);
     bytes[0] = char(type);
     section.setSection(bytes);
-    refusals = 0;
+    tabArea.refusals = 0;
     std::unique_ptr<WDevRadio> window(open(section, level));
     QSignalSpy closed(window.get(), SIGNAL(sgClose(int)));
     window->slSave();
-    QCOMPARE(refusals, 0);
+    QCOMPARE(tabArea.refusals, 0);
     QCOMPARE(closed.count(), 1);
     QVERIFY(section.guardsIntact());
     const QList<int> stray = changedOutside(bytes, section.section(), owned());
@@ -370,7 +367,7 @@ void TstWDevRadio::refusedSaveChangesNothing()
     QByteArray bytes = randomBytes(5, SectionSize);
     bytes[0] = 4;
     section.setSection(bytes);
-    refusals = 0;
+    tabArea.refusals = 0;
     std::unique_ptr<WDevRadio> window(open(section, 12));
     choose(combo(window.get(), "comboType"), 5); // "Режим" stores first
     QWidget *net = window->subPage(WDevRadio::DmNet);
@@ -379,7 +376,7 @@ void TstWDevRadio::refusedSaveChangesNothing()
     dst->setText(QStringLiteral("10.1.1.256"));
     QSignalSpy closed(window.get(), SIGNAL(sgClose(int)));
     window->slSave();
-    QCOMPARE(refusals, 1);
+    QCOMPARE(tabArea.refusals, 1);
     QCOMPARE(closed.count(), 0);
     QCOMPARE(section.section(), bytes);
     QCOMPARE(dst->text(), QStringLiteral("10.1.1.256"));

@@ -2,6 +2,7 @@
 // IDs (big-endian, of a stored length), the control word, the fixed bytes a
 // save writes, and the channel names by radio model.
 
+#include "tabarea.h"
 #include "kit/ttexts.h"
 #include "pages/radio/wdevradiosm.h"
 #include "pages/radio/wdevradiosmch.h"
@@ -72,18 +73,17 @@ private:
         return page->findChild<QComboBox *>(QLatin1String(key));
     }
 
-    std::unique_ptr<QWidget> tabArea;
+    TabArea tabArea;
 };
 
 void TstWDevRadioIo::initTestCase()
 {
-    tabArea = std::make_unique<QWidget>();
-    tabArea->resize(396, 330);
+    tabArea.open();
 }
 
 void TstWDevRadioIo::cleanupTestCase()
 {
-    tabArea.reset();
+    tabArea.close();
 }
 
 // A stored length byte and the bytes behind it -> the ID shown (the box

@@ -2,6 +2,7 @@
 // radio model), the level rule, stored values the lists lack, and which
 // interface words keep the user's pins.
 
+#include "tabarea.h"
 #include "kit/tpinlabels.h"
 #include "kit/ttexts.h"
 #include "pages/radio/wdevradiopin.h"
@@ -83,18 +84,17 @@ private slots:
     void rows();
 
 private:
-    std::unique_ptr<QWidget> tabArea;
+    TabArea tabArea;
 };
 
 void TstWDevRadioPin::initTestCase()
 {
-    tabArea = std::make_unique<QWidget>();
-    tabArea->resize(396, 330);
+    tabArea.open();
 }
 
 void TstWDevRadioPin::cleanupTestCase()
 {
-    tabArea.reset();
+    tabArea.close();
 }
 
 // Pins in the order "3", "16", "4", "17", "5", "18", "6", "19".

@@ -2,6 +2,7 @@
 // their UTF-16 names and model texts, the GM model number, and that a page
 // of another type keeps its record.
 
+#include "tabarea.h"
 #include "guarded.h"
 
 #include "kit/tinvalidinput.h"
@@ -132,27 +133,23 @@ private:
     // An active page of the kind with the record loaded.
     WDevRadioTypePage *open(const Kind &k, Guarded &record)
     {
-        WDevRadioTypePage *page = k.make(parent.get());
+        WDevRadioTypePage *page = k.make(tabArea.get());
         page->slRad(quint16(k.type));
         page->load(record.data());
         return page;
     }
 
-    std::unique_ptr<QWidget> parent;
-    int refusals = 0;
+    TabArea tabArea;
 };
 
 void TstWDevRadioTypes::initTestCase()
 {
-    parent = std::make_unique<QWidget>();
-    parent->resize(396, 330);
-    setInvalidInputShower([this](QWidget *) { ++refusals; });
+    tabArea.open();
 }
 
 void TstWDevRadioTypes::cleanupTestCase()
 {
-    setInvalidInputShower({});
-    parent.reset();
+    tabArea.close();
 }
 
 // Another interface type (the model in the high byte ignored): the defaults
@@ -163,7 +160,7 @@ void TstWDevRadioTypes::otherTypeKeepsRecord()
         Guarded record(k.size);
         const QByteArray bytes = filled(k.size);
         record.setSection(bytes);
-        std::unique_ptr<WDevRadioTypePage> page(k.make(parent.get()));
+        std::unique_ptr<WDevRadioTypePage> page(k.make(tabArea.get()));
         page->slRad(quint16(((k.type + 1) % 7) | k.type << 8));
         QVERIFY(!page->isActive());
         page->load(record.data());
@@ -172,7 +169,7 @@ void TstWDevRadioTypes::otherTypeKeepsRecord()
         QVERIFY(record.guardsIntact());
         QCOMPARE(page->objectName(), tr8("Параметры"));
     }
-    WDevRadioRep rep(parent.get(), 1);
+    WDevRadioRep rep(tabArea.get(), 1);
     rep.slRad(WDevRadioMode::TypeRepeater);
     line(&rep, "name")->setText(QStringLiteral("x"));
     rep.slRad(WDevRadioMode::TypeTerminal);
@@ -249,7 +246,7 @@ void TstWDevRadioTypes::wordFromControls()
     QFETCH(int, saved);
     const Kind &k = kind(page);
     Guarded record(k.size, char(0xFF));
-    std::unique_ptr<WDevRadioTypePage> p(k.make(parent.get()));
+    std::unique_ptr<WDevRadioTypePage> p(k.make(tabArea.get()));
     p->slRad(quint16(k.type)); // the defaults
     for (const auto &choice : choices) {
         QComboBox *box = combo(p.get(), choice.first);
@@ -319,7 +316,7 @@ void TstWDevRadioTypes::names()
 // The defaults as a save writes them.
 void TstWDevRadioTypes::defaultsStored()
 {
-    WDevRadioTm tm(parent.get(), 1);
+    WDevRadioTm tm(tabArea.get(), 1);
     tm.slRad(WDevRadioMode::TypeTerminal);
     Guarded record(RadioPort::Tm.size, char(0xFF));
     QVERIFY(tm.store(record.data()));
@@ -328,12 +325,12 @@ void TstWDevRadioTypes::defaultsStored()
     QCOMPARE(after.mid(30, 22), utf16(tr8("Оператор 1")) + QByteArray(2, '\0'));
     QCOMPARE(after.mid(52), QByteArray(10, char(0xFF)));
 
-    WDevRadioAud aud(parent.get(), 1);
+    WDevRadioAud aud(tabArea.get(), 1);
     aud.slRad(WDevRadioMode::TypeAudio);
     QCOMPARE(line(&aud, "name")->text(), tr8("АУДИО ТРАНЗИТ"));
     QCOMPARE(line(&aud, "name")->maxLength(), 15);
 
-    WDevRadioRep rep(parent.get(), 1);
+    WDevRadioRep rep(tabArea.get(), 1);
     rep.slRad(WDevRadioMode::TypeRepeater);
     Guarded rec(RadioPort::Rep.size);
     QVERIFY(rep.store(rec.data()));
@@ -396,7 +393,7 @@ void TstWDevRadioTypes::gmModel()
     QCOMPARE(WDevRadioGm::modelText(number), label);
     QCOMPARE(WDevRadioGm::descriptor(number), descriptor);
     // The label follows the edit as the user types.
-    WDevRadioGm page(parent.get(), 1);
+    WDevRadioGm page(tabArea.get(), 1);
     line(&page, "number")->setText(number);
     QCOMPARE(page.findChild<QLabel *>(QStringLiteral("model"))->text(), label);
 }
@@ -406,7 +403,7 @@ void TstWDevRadioTypes::gmModel()
 void TstWDevRadioTypes::gmRecord()
 {
     Guarded record(RadioPort::Gm.size, char(0xEE));
-    WDevRadioGm page(parent.get(), 1);
+    WDevRadioGm page(tabArea.get(), 1);
     page.slRad(WDevRadioMode::TypeGm | 3 << 8);
     QVERIFY(page.store(record.data()));
     QCOMPARE(record.section(),
@@ -440,9 +437,9 @@ void TstWDevRadioTypes::gmShortNumberRefusesSave()
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("model"))->text(),
              tr8("Модель не определена"));
     QSignalSpy closed(window.get(), SIGNAL(sgClose(int)));
-    refusals = 0;
+    tabArea.refusals = 0;
     window->slSave();
-    QCOMPARE(refusals, 1);
+    QCOMPARE(tabArea.refusals, 1);
     QCOMPARE(closed.count(), 0);
     QCOMPARE(section.section(), bytes);
 
