@@ -72,6 +72,17 @@ TPageRow &TPageRow::normalisesAt(int index, const QList<TSpan> &spans)
     return *this;
 }
 
+TPageRow &TPageRow::rewrites(const QList<TSpan> &spans, TLevels levels)
+{
+    return rewritesAt(-1, spans, levels);
+}
+
+TPageRow &TPageRow::rewritesAt(int index, const QList<TSpan> &spans, TLevels levels)
+{
+    rewritten << TRewrite {index, spans, levels};
+    return *this;
+}
+
 TPageRow &TPageRow::place(TTreeGroup group, int order, const QString &text, const QString &icon,
                           int index, TLevels levels, TLinkState link)
 {
@@ -112,6 +123,16 @@ QList<TSpan> TPageRow::normalisedAt(int index) const
     if (normalisedByIndex.contains(index))
         return normalisedByIndex.value(index);
     return instanceOf(normalised, index);
+}
+
+QList<TSpan> TPageRow::rewrittenAt(int index, int level) const
+{
+    QList<TSpan> spans;
+    for (const TRewrite &rewrite : rewritten) {
+        if ((rewrite.index < 0 || rewrite.index == index) && levelIn(rewrite.levels, level))
+            spans << (rewrite.index < 0 ? instanceOf(rewrite.spans, index) : rewrite.spans);
+    }
+    return spans;
 }
 
 void TPageRegistry::add(const TPageRow &row)

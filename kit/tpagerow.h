@@ -85,6 +85,12 @@ public:
     // other instances too, or (an empty list) writes nothing at level 0.
     TPageRow &writesAt(int index, const QList<TSpan> &spans);
     TPageRow &normalisesAt(int index, const QList<TSpan> &spans);
+    // The spans a save at those levels writes anew by design, whatever it
+    // loaded (random filler, a fixed rule): opened on the program's own
+    // output and saved unchanged, a page changes no other byte. normalises
+    // is for input the program did not write.
+    TPageRow &rewrites(const QList<TSpan> &spans, TLevels levels = AllLevels);
+    TPageRow &rewritesAt(int index, const QList<TSpan> &spans, TLevels levels = AllLevels);
     TPageRow &place(TTreeGroup group, int order, const QString &text, const QString &icon,
                     int index = 0, TLevels levels = AllLevels, TLinkState link = TLinkState::Any);
     // count items: prefix + n for n = 1 .. count, indexes first .. first + count - 1,
@@ -99,6 +105,7 @@ public:
     // The spans of one instance.
     QList<TSpan> writtenAt(int index) const;
     QList<TSpan> normalisedAt(int index) const;
+    QList<TSpan> rewrittenAt(int index, int level) const;
     bool isEditor() const { return defaultOrder >= 0; }
 
     int kind;
@@ -111,6 +118,13 @@ public:
     QList<TSpan> normalised;
     QMap<int, QList<TSpan>> writtenByIndex;
     QMap<int, QList<TSpan>> normalisedByIndex;
+    struct TRewrite
+    {
+        int index; // -1: every instance
+        QList<TSpan> spans;
+        TLevels levels;
+    };
+    QList<TRewrite> rewritten;
     QList<TTreePlace> treePlaces;
     QString doneText;
 };

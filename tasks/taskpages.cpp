@@ -93,7 +93,8 @@ void registerTaskPages(TPageRegistry &pages)
     // The board page writes the default serial number before the network
     // name window builds its default name from it. Its description is
     // rewritten with new filler on every save; at levels 3 and 12 the serial
-    // number, date and MAC address are normalised.
+    // number, date and MAC address are normalised, and a serial number 0 (a
+    // new configuration's) is saved as 1 with its MAC address.
     const TSpan text = BoardText.part(0, WDevBoard::TextSize);
     pages.add(TPageRow(PageBoard)
                   .image()
@@ -105,5 +106,7 @@ void registerTaskPages(TPageRegistry &pages)
                   .defaults(DefaultBoard)
                   .writes({Ident, text, BoardId})
                   .normalises({text, BoardId})
+                  .rewrites({text})
+                  .rewrites({BoardId.part(0, Serial.end() - BoardId.offset)}, WDevBoard::IdLevels)
                   .place(TreeTop, 60, tr8("Информация"), QStringLiteral(":/images/info.png")));
 }

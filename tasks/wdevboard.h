@@ -1,6 +1,7 @@
 #ifndef WDEVBOARD_H
 #define WDEVBOARD_H
 
+#include "kit/tlevels.h"
 #include "kit/wwinsub.h"
 #include "layout/tsection.h"
 #include "link/tdevident.h"
@@ -30,6 +31,8 @@ class WDevBoard : public WWinSub
 
 public:
     enum : int { TextSize = 512 }; // the description field at image offset 7215
+    // The levels that edit the serial number and the date.
+    static constexpr TLevels IdLevels = levels({3, 12});
 
     // The identity record, the board identifier record and the description
     // text (of which the page uses the first TextSize bytes).
@@ -50,7 +53,7 @@ public slots:
     void slSn(int value);
 
 private:
-    bool editsIds() const { return level == 3 || level == 12; }
+    bool editsIds() const { return levelIn(IdLevels, level); }
     void buildForm();
 
     TDevIdent ident;

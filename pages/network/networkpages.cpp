@@ -11,6 +11,7 @@
 #include "kit/tpagekind.h"
 #include "kit/tpagerow.h"
 #include "kit/ttexts.h"
+#include "link/tuserssection.h"
 
 void registerNetworkPages(TPageRegistry &pages)
 {
@@ -62,6 +63,9 @@ void registerNetworkPages(TPageRegistry &pages)
     };
     const int service = WDevNetCh::FirstService;
     const int services = NetChannel.count - service;
+    // Channels 9-11, which a save of channel 8 below levels 4 and 12 writes
+    // anew as copies of 8.
+    const TSpan others = NetChannel.at(service + 1).part(0, NetChannel.stride * (services - 1));
     TPageRow channels = TPageRow(PageNetCh)
                             .instances(NetChannel.count)
                             .image()
@@ -73,9 +77,8 @@ void registerNetworkPages(TPageRegistry &pages)
                             .writes({NetChannel})
                             .writesAt(service, {NetChannel.at(service).part(
                                                    0, NetChannel.stride * services)})
-                            .normalisesAt(service, settled(service)
-                                              << NetChannel.at(service + 1).part(
-                                                     0, NetChannel.stride * (services - 1)));
+                            .normalisesAt(service, settled(service) << others)
+                            .rewritesAt(service, {others}, exceptLevels(NetServiceLevels));
     for (int ch = 0; ch < NetChannel.count; ++ch) {
         if (ch != service)
             channels.normalisesAt(ch, settled(ch));
@@ -109,6 +112,8 @@ void registerNetworkPages(TPageRegistry &pages)
                   .defaults(DefaultUser)
                   .writes({Users})
                   .normalises({Users})
+                  .rewrites({Users.part(TUsersSection::NameOffset,
+                                        Users.size - TUsersSection::NameOffset)})
                   .place(GroupNetService, 10, tr8("Пользователь"),
                          QStringLiteral(":/images/user_add.png")));
 

@@ -53,12 +53,12 @@ void WDevNetChDhcp::slSrcPort(int v)
 
 void WDevNetChDhcp::slPortSrc(quint8 app, quint16 v)
 {
-    // The table's port is shown, never sent back: a port the control cannot
-    // show (0, a row not used, or above 1000) keeps what it shows, and a port
-    // that arrives after the addressing page has set the row again must not
-    // replace the row. Only the user's edits go to the table.
+    // A port the control shows goes back to the table through slSrcPort:
+    // loading, the addressing page sets row 0 to 68 before this page hears
+    // the stored port. A port the control cannot show (0, a row not used, or
+    // above 1000) keeps what it shows and sends nothing, so the table keeps
+    // the addressing page's port.
     if (app != ImageLayout::UdpDhcp || v < spinPort->minimum() || v > spinPort->maximum())
         return;
-    const QSignalBlocker quiet(spinPort);
     mirrorValue(spinPort, v);
 }

@@ -115,7 +115,10 @@ WDevRadio::WDevRadio(QWidget *parent, int id, const TSection &section, int servi
     addNetSet(ApxNet);
     addNetSet(DmNet);
 
-    // In index order: the pages load and store in it.
+    // In index order, but for the network sets: their pages load as the IP
+    // channel window's do, the port tables before the pages that mirror
+    // them, so that the TCP page's destination and port have the last word
+    // (a host name survives the DNS choice that UDP row 1 makes on "Сеть").
     addPage(mode, RadioPort::Mode.offset, RadioPort::Mode.size);
     for (int index = 1; index < PageCount; ++index) {
         for (const TypePage &row : TypePages) {
@@ -123,27 +126,8 @@ WDevRadio::WDevRadio(QWidget *parent, int id, const TSection &section, int servi
                 addPage(static_cast<WDevRadioTypePage *>(pages[index]), row.record.offset,
                         row.record.size);
         }
-        if (index == ApxNet || index == DmNet) {
-            const int block = (index == ApxNet ? RadioPort::Apx : RadioPort::Dm).offset
-                + RadioNet::Block.offset;
-            const int channel = block + RadioNet::Channel.offset;
-            using namespace ImageLayout::Channel;
-            addPage(static_cast<WDevNetChAddr *>(pages[index]), channel + Enable.offset,
-                    Enable.size);
-            addPage(static_cast<WDevNetChTcp *>(pages[index + 1]), channel + Tcp.offset,
-                    Tcp.size);
-            addPage(static_cast<WDevNetChMot *>(pages[index + 2]), channel + Mot.offset,
-                    Mot.size);
-            addPage(static_cast<WDevNetChDhcp *>(pages[index + 3]), block + RadioNet::Dhcp.offset,
-                    RadioNet::Dhcp.size);
-            addPage(static_cast<WDevNetChSocketTcp *>(pages[index + 4]),
-                    channel + TcpPorts.offset, TcpPorts.size);
-            addPage(static_cast<WDevNetChSocketUdp *>(pages[index + 5]),
-                    channel + UdpPorts.offset, UdpPorts.size);
-            addPage(static_cast<WDevNetChIp *>(pages[index + 6]), channel + Ip.offset, Ip.size);
-            addPage(static_cast<WDevNetChArp *>(pages[index + 7]), block + RadioNet::Arp.offset,
-                    RadioNet::Arp.size);
-        }
+        if (index == ApxNet || index == DmNet)
+            addNetPages(index, index == ApxNet ? RadioPort::Apx : RadioPort::Dm);
     }
 
     // The window first: it shows the tabs before the type pages take the word.
@@ -181,6 +165,25 @@ void WDevRadio::addNetSet(int first)
     wiring.dhcp = dhcp;
     wiring.tcp = tcp;
     wiring.wire();
+}
+
+void WDevRadio::addNetPages(int first, const TSpan &record)
+{
+    const int block = record.offset + RadioNet::Block.offset;
+    const int channel = block + RadioNet::Channel.offset;
+    using namespace ImageLayout::Channel;
+    addPage(static_cast<WDevNetChAddr *>(pages[first]), channel + Enable.offset, Enable.size);
+    addPage(static_cast<WDevNetChSocketUdp *>(pages[first + 5]), channel + UdpPorts.offset,
+            UdpPorts.size);
+    addPage(static_cast<WDevNetChSocketTcp *>(pages[first + 4]), channel + TcpPorts.offset,
+            TcpPorts.size);
+    addPage(static_cast<WDevNetChIp *>(pages[first + 6]), channel + Ip.offset, Ip.size);
+    addPage(static_cast<WDevNetChMot *>(pages[first + 2]), channel + Mot.offset, Mot.size);
+    addPage(static_cast<WDevNetChTcp *>(pages[first + 1]), channel + Tcp.offset, Tcp.size);
+    addPage(static_cast<WDevNetChDhcp *>(pages[first + 3]), block + RadioNet::Dhcp.offset,
+            RadioNet::Dhcp.size);
+    addPage(static_cast<WDevNetChArp *>(pages[first + 7]), block + RadioNet::Arp.offset,
+            RadioNet::Arp.size);
 }
 
 QWidget *WDevRadio::subPage(int index) const

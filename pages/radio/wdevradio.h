@@ -12,7 +12,8 @@
 // of another type stores nothing.
 //
 // The pages load and store in index order; the mode page comes first, so
-// every type page knows whether it is active before its own load.
+// every type page knows whether it is active before its own load. The pages
+// of a network set load in the IP channel window's order.
 class WDevRadio : public WWinTabs, public TRadioTypeSource
 {
     Q_OBJECT
@@ -49,6 +50,8 @@ public slots:
 private:
     // The eight network pages of an APX or DM record from index first, wired.
     void addNetSet(int first);
+    // Those pages on the network block of the record, in their load order.
+    void addNetPages(int first, const TSpan &record);
 
     int level;
     quint16 word = NoRadio;

@@ -212,24 +212,60 @@ void TEmuPort::setFactory(QByteArray &config)
 {
     setInterfaceWord(config, 0, TypeDm | 0x0100);
     setInterfaceWord(config, 1, TypeGm);
-    // The radios' own network: a client of a dispatch server found by its
-    // name, so that the radio port window shows what a configured controller
-    // holds.
+    // The radios' own network as the program writes it: its defaults, and a
+    // client of a dispatch server found by its name, so that the radio port
+    // window shows what a configured controller holds. The bytes no page of
+    // that window edits keep the factory's filler.
     using namespace ImageLayout;
-    const TSpan records[] = {RadioPort::Apx, RadioPort::Dm};
     for (int port = 0; port < Ports; ++port) {
-        for (const TSpan &r : records) {
-            const int at = sectionAt(port) + r.offset + RadioNet::Block.offset
-                + RadioNet::Channel.offset + Channel::TcpSocket.at(SocketRadioPort).offset;
-            if (at + Channel::TcpSocket.size > config.size())
+        for (const TSpan &record : {RadioPort::Apx, RadioPort::Dm}) {
+            const int at = sectionAt(port) + record.offset + RadioNet::Block.offset;
+            if (at + RadioNet::Block.size > config.size())
                 continue;
-            const TSection socket(reinterpret_cast<uchar *>(config.data() + at),
-                                  Channel::TcpSocket.size);
-            socket.setU32(0, 0x0AFEFE0Au + quint32(port)); // 10.254.254.10, .11
-            socket.sub(4, 16).fill(0);
-            std::memcpy(socket.sub(4, 16).data(), "dispatch", 8);
-            socket.setU16(20, 30552);
-            socket.setU16(40, 2); // client, the destination a host name
+            const TSection block(reinterpret_cast<uchar *>(config.data() + at),
+                                 RadioNet::Block.size);
+            block.setU16(RadioNet::Arp.offset, 120); // ARP hold time, s
+            const TSection dhcp = block.sub(RadioNet::Dhcp);
+            dhcp.fill(0);
+            std::memcpy(dhcp.data(), "R-740", 5); // the controller's name
+            dhcp.setU16(64, 67); // DHCP server port
+            dhcp.setU16(66, 4); // its time-out, s
+
+            const TSection channel = block.sub(RadioNet::Channel);
+            channel.setU8(Channel::Enable.offset, 1);
+            // Addresses from DHCP: none stored; MTU 576, TTL 127.
+            const TSection ip = channel.sub(Channel::Ip);
+            ip.fill(0);
+            ip.setU16(12, 576);
+            ip.setU16(14, 127);
+            const TSection udp = channel.sub(Channel::UdpPorts);
+            udp.fill(0);
+            udp.setU16(2 * UdpDhcp, 68);
+            udp.setU16(2 * UdpDns, 53);
+            const TSection mot = channel.sub(Channel::Mot);
+            mot.fill(0);
+            const quint16 apps[] = {4005, 4007, 4001, 4008};
+            for (int i = 0; i < 4; ++i) {
+                udp.setU16(2 * (UdpMot + i), apps[i]);
+                mot.setU16(4 * i, apps[i]);
+            }
+            const TSection tcpPorts = channel.sub(Channel::TcpPorts);
+            tcpPorts.fill(0);
+            tcpPorts.setU16(2 * SocketRadioPort, 8002); // MOTOROLA XNL
+
+            const TSection tcp = channel.sub(Channel::TcpSocket.at(SocketRadioPort));
+            tcp.fill(0);
+            std::memcpy(tcp.sub(4, 16).data(), "dispatch", 8); // the server's name, address 0
+            tcp.setU16(20, 30552); // its port
+            tcp.setU16(24, 5); // keep-alive interval, s
+            tcp.setU16(26, 1); // keep-alive timer, s
+            tcp.setU16(28, 25); // keep-alive probes
+            tcp.setU16(30, 96); // retransmission time-out: 3000 ms in 31.25 ms ticks
+            tcp.setU16(32, 10); // retransmissions
+            tcp.setU16(34, 5); // connection request timer, s
+            tcp.setU16(36, 2); // acknowledgement time-out: 62.5 ms
+            tcp.setU16(38, 160); // close time-out: 5000 ms
+            tcp.setU16(40, 0x0006); // client, the destination a name, adaptive timer
         }
     }
 }

@@ -4,8 +4,10 @@
 
 #include "tabarea.h"
 #include "guarded.h"
+#include "temumodel.h"
 
 #include "kit/tinvalidinput.h"
+#include "kit/tipaddredit.h"
 #include "kit/tpagekind.h"
 #include "kit/tpagerow.h"
 #include "kit/ttextfit.h"
@@ -26,6 +28,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 using namespace ImageLayout;
@@ -160,6 +163,14 @@ private slots:
     void refusedSaveChangesNothing();
     void levelZeroSection();
     void hostNameOnTheNetworkPage();
+    void savedValuesComeBack_data();
+    void savedValuesComeBack();
+    void inconsistentRecordSettles_data();
+    void inconsistentRecordSettles();
+    void storedDhcpClientPort_data();
+    void storedDhcpClientPort();
+    void emulatorNetworkComesBack_data();
+    void emulatorNetworkComesBack();
     void portsAboveOneRefused();
 
     void typePagesCutNoText_data();
@@ -353,10 +364,11 @@ void TstWDevRadio::saveKeepsWhatNoPageOwns()
     QVERIFY(section.guardsIntact());
     const QList<int> stray = changedOutside(bytes, section.section(), owned());
     QVERIFY2(stray.isEmpty(), qPrintable(QString::number(stray.value(0))));
-    // The DHCP client port of the APX block is the one UDP row 0 stores.
-    const QByteArray after = section.section();
+    // The DHCP client port of the APX block: the stored one where the DHCP
+    // page can show it, else the addressing page's 68.
     const int udp = channelOf(RadioPort::Apx) + Channel::UdpPorts.offset;
-    QCOMPARE(after.mid(udp, 2), hex("4400"));
+    const quint16 stored = TSection(bytes).u16(udp);
+    QCOMPARE(section.view().u16(udp), stored >= 1 && stored <= 1000 ? stored : quint16(68));
 }
 
 // A page that refuses (a destination that is no address) stops the save:
@@ -427,6 +439,215 @@ void TstWDevRadio::hostNameOnTheNetworkPage()
     QCOMPARE(after.mid(tcp + WDevNetChTcp::OffAddr, 4), hex("00000000"));
     QVERIFY(after.at(tcp + WDevNetChTcp::OffFlags) & WDevNetChTcp::FlagName);
     QCOMPARE(after.mid(channel + Channel::UdpPorts.offset + 2 * UdpDns, 2), hex("3500"));
+}
+
+void TstWDevRadio::savedValuesComeBack_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("server"); // a host name or an address; empty: keep
+    QTest::addColumn<int>("dhcpPort"); // the DHCP client port typed; 0: keep
+    for (int type : {int(WDevRadioMode::TypeApx), int(WDevRadioMode::TypeDm)}) {
+        const char *name = type == WDevRadioMode::TypeApx ? "APX" : "DM";
+        for (int level : {1, 7, 12}) {
+            QTest::addRow("%s level %d host name", name, level)
+                << type << level << QStringLiteral("dispatch") << 0;
+            QTest::addRow("%s level %d address", name, level)
+                << type << level << QStringLiteral("10.20.30.40") << 0;
+        }
+        for (int port : {68, 100, 1000})
+            QTest::addRow("%s DHCP client port %d", name, port) << type << 12 << QString() << port;
+    }
+}
+
+// Typed on a new configuration and saved, the values show again on every tab
+// the level shows when the window is opened again, and a second save writes
+// exactly what the first one did.
+void TstWDevRadio::savedValuesComeBack()
+{
+    QFETCH(int, type);
+    QFETCH(int, level);
+    QFETCH(QString, server);
+    QFETCH(int, dhcpPort);
+    Guarded section(SectionSize, '\xA5');
+    delete open(section, 0);
+    const bool apx = type == WDevRadioMode::TypeApx;
+    const int first = apx ? WDevRadio::ApxNet : WDevRadio::DmNet;
+    const int channel = channelOf(apx ? RadioPort::Apx : RadioPort::Dm);
+    const int tcp = channel + Channel::TcpSocket.at(SocketRadioPort).offset;
+    const int udp = channel + Channel::UdpPorts.offset;
+    quint32 address = 0;
+    const bool named = !server.isEmpty() && !TIpAddrEdit::parseAddress(server, address);
+    const auto field = [](QWidget *page, const char *key) {
+        return page->findChild<QLineEdit *>(QLatin1String(key));
+    };
+    const auto spin = [](QWidget *page, const char *key) {
+        return page->findChild<QSpinBox *>(QLatin1String(key));
+    };
+
+    tabArea.refusals = 0;
+    std::unique_ptr<WDevRadio> window(open(section, level));
+    choose(combo(window.get(), "comboType"), type);
+    QWidget *net = window->subPage(first);
+    if (!server.isEmpty()) {
+        choose(combo(net, "comboDns"), named ? IpAddrName : IpAddrAddress);
+        field(net, "editAddrDst")->setText(server);
+        spin(net, "spinPortDst")->setValue(30552);
+    }
+    if (dhcpPort)
+        spin(window->subPage(first + 3), "spinPort")->setValue(dhcpPort);
+    window->slSave();
+    QCOMPARE(tabArea.refusals, 0);
+    const QByteArray saved = section.section();
+    const TSection record(section.view().sub(tcp, Channel::TcpSocket.size));
+    if (!server.isEmpty()) {
+        QCOMPARE(record.u32(WDevNetChTcp::OffAddr), address);
+        QCOMPARE(saved.mid(tcp + WDevNetChTcp::OffName, 16),
+                 named ? server.toLatin1().leftJustified(16, '\0') : QByteArray(16, '\0'));
+        QCOMPARE(record.u16(WDevNetChTcp::OffPortDst), quint16(30552));
+        QCOMPARE(record.u16(WDevNetChTcp::OffFlags), quint16(named ? 0x0006 : 0x0004));
+        QCOMPARE(section.view().sub(udp, 26).u16(2 * UdpDns), quint16(named ? 53 : 0));
+    }
+    if (dhcpPort)
+        QCOMPARE(int(section.view().sub(udp, 26).u16(2 * UdpDhcp)), dhcpPort);
+
+    window.reset(open(section, level));
+    net = window->subPage(first);
+    if (!server.isEmpty()) {
+        QCOMPARE(field(net, "editAddrDst")->text(), server);
+        QCOMPARE(WDevPage::comboValue(combo(net, "comboDns")), uint(named));
+        if (WDevRadio::showsNetDetails(level))
+            QCOMPARE(field(window->subPage(first + 1), "editAddrDst")->text(), server);
+    }
+    if (dhcpPort) {
+        QCOMPARE(spin(window->subPage(first + 3), "spinPort")->value(), dhcpPort);
+        QCOMPARE(field(window->subPage(first + 5), "port0")->text(), QString::number(dhcpPort));
+    }
+    window->slSave();
+    QCOMPARE(tabArea.refusals, 0);
+    QCOMPARE(section.section().toHex(), saved.toHex());
+}
+
+void TstWDevRadio::inconsistentRecordSettles_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("dns");
+    for (int level : {1, 7, 12}) {
+        QTest::addRow("level %d", level) << level << 53;
+        QTest::addRow("level %d, no DNS", level) << level << 0;
+    }
+}
+
+// A record the program does not write: a host name beside an address, a
+// stray LCP port in UDP row 2 beside the TCP port. The name wins (its flag),
+// the address goes, the ports are kept, and the TCP row wins over row 2; the
+// next save writes the same again. The DNS port in row 1 is kept as stored,
+// also where it disagrees with the flag.
+void TstWDevRadio::inconsistentRecordSettles()
+{
+    QFETCH(int, level);
+    QFETCH(int, dns);
+    Guarded section(SectionSize, '\xA5');
+    delete open(section, 0);
+    section[0] = WDevRadioMode::TypeDm;
+    const int channel = channelOf(RadioPort::Dm);
+    const TSection udp = section.view().sub(channel + Channel::UdpPorts.offset, 26);
+    const TSection tcpPorts = section.view().sub(channel + Channel::TcpPorts.offset, 6);
+    const TSection record
+        = section.view().sub(channel + Channel::TcpSocket.at(SocketRadioPort).offset, 44);
+    record.setU32(WDevNetChTcp::OffAddr, 0x0AFEFE0A);
+    std::memcpy(record.sub(WDevNetChTcp::OffName, 16).data(), "dispatch", 8);
+    record.setU16(WDevNetChTcp::OffPortDst, 30552);
+    record.setU16(WDevNetChTcp::OffFlags, 0x0006);
+    udp.setU16(2 * UdpDns, quint16(dns));
+    udp.setU16(2 * UdpLcp, 4000);
+    tcpPorts.setU16(2 * SocketRadioPort, 8010);
+
+    tabArea.refusals = 0;
+    std::unique_ptr<WDevRadio> window(open(section, level));
+    window->slSave();
+    QCOMPARE(tabArea.refusals, 0);
+    QCOMPARE(record.u32(WDevNetChTcp::OffAddr), 0u);
+    QCOMPARE(record.sub(WDevNetChTcp::OffName, 16).toByteArray(),
+             QByteArray("dispatch").leftJustified(16, '\0'));
+    QCOMPARE(record.u16(WDevNetChTcp::OffPortDst), quint16(30552));
+    QCOMPARE(record.u16(WDevNetChTcp::OffFlags), quint16(0x0006));
+    QCOMPARE(udp.u16(2 * UdpDns), quint16(dns));
+    QCOMPARE(udp.u16(2 * UdpLcp), quint16(0));
+    QCOMPARE(tcpPorts.u16(2 * SocketRadioPort), quint16(8010));
+    const QByteArray settled = section.section();
+    window.reset(open(section, level));
+    window->slSave();
+    QCOMPARE(section.section().toHex(), settled.toHex());
+}
+
+void TstWDevRadio::storedDhcpClientPort_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("saved");
+    QTest::newRow("not used") << 0 << 68;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("100") << 100 << 100;
+    QTest::newRow("1000") << 1000 << 1000;
+    QTest::newRow("1001") << 1001 << 68;
+    QTest::newRow("65535") << 65535 << 68;
+}
+
+// UDP row 0 as stored: the DHCP page shows a port of its range and keeps it;
+// any other leaves the addressing page's 68.
+void TstWDevRadio::storedDhcpClientPort()
+{
+    QFETCH(int, stored);
+    QFETCH(int, saved);
+    Guarded section(SectionSize, '\xA5');
+    delete open(section, 0);
+    section[0] = WDevRadioMode::TypeApx;
+    const int udp = channelOf(RadioPort::Apx) + Channel::UdpPorts.offset;
+    section.view().setU16(udp + 2 * UdpDhcp, quint16(stored));
+    std::unique_ptr<WDevRadio> window(open(section, 12));
+    QCOMPARE(window->subPage(WDevRadio::ApxNet + 3)->findChild<QSpinBox *>("spinPort")->value(),
+             saved);
+    window->slSave();
+    QCOMPARE(int(section.view().u16(udp + 2 * UdpDhcp)), saved);
+}
+
+void TstWDevRadio::emulatorNetworkComesBack_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("level");
+    for (int port = 0; port < 2; ++port) {
+        for (int level : {1, 7, 12})
+            QTest::addRow("port %d level %d", port, level) << port << level;
+    }
+}
+
+// The emulator's factory radios hold their network as the program writes it:
+// port 0 (DM) shows the server's name, and a save of either port leaves both
+// network blocks as they were.
+void TstWDevRadio::emulatorNetworkComesBack()
+{
+    QFETCH(int, port);
+    QFETCH(int, level);
+    const QByteArray config = TEmuModel().configuration();
+    Guarded section(SectionSize);
+    section.setSection(config.mid(Radio.at(port).offset - FlashCrc.end(), SectionSize));
+    const QByteArray before = section.section();
+    std::unique_ptr<WDevRadio> window(open(section, level, port));
+    if (port == 0) {
+        QWidget *net = window->subPage(WDevRadio::DmNet);
+        QCOMPARE(window->tabs()->indexOf(net), 3);
+        QCOMPARE(net->findChild<QLineEdit *>(QStringLiteral("editAddrDst"))->text(),
+                 QStringLiteral("dispatch"));
+        QCOMPARE(WDevPage::comboValue(combo(net, "comboDns")), uint(IpAddrName));
+    }
+    tabArea.refusals = 0;
+    window->slSave();
+    QCOMPARE(tabArea.refusals, 0);
+    for (const TSpan &record : {RadioPort::Apx, RadioPort::Dm}) {
+        const int block = blockOf(record);
+        QCOMPARE(section.section().mid(block, RadioNet::Block.size).toHex(),
+                 before.mid(block, RadioNet::Block.size).toHex());
+    }
 }
 
 void TstWDevRadio::portsAboveOneRefused()

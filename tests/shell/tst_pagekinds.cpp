@@ -1,5 +1,7 @@
 // One table over every registered page kind: a kind joins just by its row.
 
+#include "pagerig.h"
+
 #include "kit/tinvalidinput.h"
 #include "kit/tpagekind.h"
 #include "kit/tpagerow.h"
@@ -31,30 +33,6 @@ QString u(const char *text)
     return QString::fromUtf8(text);
 }
 
-const int Guard = 64;
-const char GuardByte = '\x5A';
-
-// An image with guard bytes on both sides.
-struct Image
-{
-    explicit Image(const QByteArray &content)
-        : bytes(QByteArray(Guard, GuardByte) + content + QByteArray(Guard, GuardByte))
-    {
-    }
-    TSection view()
-    {
-        return TSection(reinterpret_cast<uchar *>(bytes.data()) + Guard, ImageLayout::Image.size);
-    }
-    QByteArray content() const { return bytes.mid(Guard, ImageLayout::Image.size); }
-    bool guardsIntact() const
-    {
-        return bytes.left(Guard) == QByteArray(Guard, GuardByte)
-            && bytes.right(Guard) == QByteArray(Guard, GuardByte);
-    }
-
-    QByteArray bytes;
-};
-
 QByteArray randomImage(quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -62,69 +40,6 @@ QByteArray randomImage(quint32 seed)
     for (char &byte : bytes)
         byte = char(random.generate() & 0xFF);
     return bytes;
-}
-
-// What the test gives the pages' makers in place of the main window.
-class Host : public TPageHost
-{
-public:
-    Host(QWidget *parent, TDevLink *link, const TSection &image, int level)
-        : parent(parent)
-        , link(link)
-        , view(image)
-        , level(level)
-    {
-    }
-
-    QWidget *parentWidget() const override { return parent; }
-    int serviceLevel() const override { return level; }
-    TDevLink *devLink() const override { return link; }
-    TSection image() const override { return view; }
-    bool readFirmware(TFirmware, QByteArray &bytes) override
-    {
-        bytes = QByteArray(4096, '\xFF');
-        return true;
-    }
-    void resetDevice() override { ++resets; }
-
-    int resets = 0;
-
-private:
-    QWidget *parent;
-    TDevLink *link;
-    TSection view;
-    int level;
-};
-
-// The bytes of the image that differ, outside the given spans.
-QList<int> changedOutside(const QByteArray &before, const QByteArray &after,
-                          const QList<TSpan> &spans)
-{
-    QList<int> changed;
-    for (int i = 0; i < before.size(); ++i) {
-        if (before.at(i) == after.at(i))
-            continue;
-        bool inside = false;
-        for (const TSpan &span : spans)
-            inside = inside || (i >= span.offset && i < span.end());
-        if (!inside)
-            changed << i;
-    }
-    return changed;
-}
-
-QString listed(const QList<int> &offsets)
-{
-    QStringList shown;
-    for (int offset : offsets.mid(0, 8))
-        shown << QString::number(offset);
-    return shown.join(QStringLiteral(", "))
-        + (offsets.size() > 8 ? QStringLiteral(" ...") : QString());
-}
-
-QString kindName(int id)
-{
-    return QStringLiteral("kind %1 index %2").arg(pageKind(id)).arg(pageIndex(id));
 }
 
 // Every warning while a page is built and shown.
@@ -225,7 +140,7 @@ QWidget *showing(QWidget *root, const QString &text)
 
 } // namespace
 
-class TstPageKinds : public QObject
+class TstPageKinds : public QObject, public PageRig
 {
     Q_OBJECT
 
@@ -245,45 +160,21 @@ private slots:
     void connectionDialogCutsNoText();
 
 private:
-    // Builds the page of an id at a level on an image; null when none opens.
-    WWinSub *open(int id, int level, Image &image);
     // Builds and shows it in the area; the warnings from here on are collected.
     QPointer<WWinSub> show(int id, int level, Image &image);
     void editorRows(bool withLevels);
-
-    TPageRegistry pages;
-    std::unique_ptr<QWidget> parent;
-    std::unique_ptr<TDevLink> link;
-    std::unique_ptr<QMdiArea> area;
-    int refusals = 0;
 };
 
 void TstPageKinds::initTestCase()
 {
-    registerAllPages(pages);
-    parent = std::make_unique<QWidget>();
-    link = std::make_unique<TDevLink>(nullptr, 1);
-    area = std::make_unique<QMdiArea>();
-    area->resize(1200, 900);
-    area->show();
-    QVERIFY(QTest::qWaitForWindowExposed(area.get()));
-    setInvalidInputShower([this](QWidget *) { ++refusals; });
+    QVERIFY(startRig());
     g_previous = qInstallMessageHandler(collect);
 }
 
 void TstPageKinds::cleanupTestCase()
 {
     qInstallMessageHandler(g_previous);
-    setInvalidInputShower({});
-    area.reset();
-    link.reset();
-    parent.reset();
-}
-
-WWinSub *TstPageKinds::open(int id, int level, Image &image)
-{
-    Host host(parent.get(), link.get(), image.view(), level);
-    return pages.row(pageKind(id))->maker(host, id);
+    stopRig();
 }
 
 QPointer<WWinSub> TstPageKinds::show(int id, int level, Image &image)
