@@ -26,8 +26,12 @@
 // connects to sgData() re-arms the FIFO: the next put wakes it, and so does
 // what already waits, through a wake-up posted into the FIFO's thread (Qt may
 // call connectNotify with its own locks held, where emitting is not allowed).
+// It is done on connecting, not on disconnecting: Qt reports a receiver's
+// deletion while a put can still queue a wake-up to it, which would undo the
+// re-arming at once; the next reader is the one sure to be woken.
 // A live stream (DropBacklog) drops what waits instead: those chunks came for
-// a reader that has gone.
+// a reader that has gone (such a FIFO must not carry chunks that own
+// something, as command records do).
 class TFifoByteArray : public QObject
 {
     Q_OBJECT
