@@ -22,15 +22,22 @@ TDevLink::TDevLink(QObject *parent, int level)
     for (quint16 code : {CmdReadConfig, CmdWriteConfig, CmdWriteIdent, CmdDspBoot, CmdDspSoft,
                          CmdMcuSoft, CmdMcuBoot})
         addFifo(code, FifoReplySize);
-    addFifo(ChanGeneral, FifoStreamSize);
-    addFifo(ChanNet, FifoStreamSize);
-    addFifo(ChanTrace, FifoStreamSize);
+    addStream(ChanGeneral);
+    addStream(ChanNet);
+    addStream(ChanTrace);
     for (int port = 0; port < RadioPorts; ++port)
-        addFifo(chanCode(ChanPort, port), FifoStreamSize);
+        addStream(chanCode(ChanPort, port));
     for (int ch = 0; ch < NetChannels; ++ch)
-        addFifo(chanCode(ChanNetCh, ch), FifoStreamSize);
+        addStream(chanCode(ChanNetCh, ch));
     for (int input = 0; input < MonitorInputs; ++input)
-        addFifo(chanCode(ChanMonitor, input), FifoStreamSize);
+        addStream(chanCode(ChanMonitor, input));
+}
+
+void TDevLink::addStream(quint16 code)
+{
+    // A stream's chunks are for the window that reads it when they come: what a
+    // closed window left behind is dropped when the next one connects.
+    streams.insert(code, new TFifoByteArray(FifoStreamSize, TFifoByteArray::DropBacklog));
 }
 
 TDevLink::~TDevLink()

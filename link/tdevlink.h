@@ -60,6 +60,8 @@ public slots:
     void slMessage();
 
 private:
+    void addStream(quint16 code);
+
     TLinkConfig config;
     int serviceLevel;
     TThreadDev *worker = nullptr;

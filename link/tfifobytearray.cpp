@@ -1,11 +1,35 @@
 #include "tfifobytearray.h"
 
 #include <QDeadlineTimer>
+#include <QMetaMethod>
 #include <cstring>
 
-TFifoByteArray::TFifoByteArray(int capacity)
+TFifoByteArray::TFifoByteArray(int capacity, Backlog keep)
     : freeCount(qMax(0, capacity))
+    , backlog(keep)
 {
+}
+
+void TFifoByteArray::connectNotify(const QMetaMethod &signal)
+{
+    // Whatever became of earlier readers and their wake-ups, the one that
+    // connects now is not left deaf (see the class comment).
+    const QMetaMethod data = QMetaMethod::fromSignal(&TFifoByteArray::sgData);
+    if (signal != data)
+        return;
+    bool wake = false;
+    {
+        QMutexLocker locker(&lock);
+        if (backlog == DropBacklog)
+            dropLocked();
+        else
+            wake = woken = usedCount > 0;
+    }
+    if (backlog == DropBacklog)
+        room.wakeAll();
+    // Posted, not emitted: only a post is safe under Qt's connection lock.
+    if (wake)
+        data.invoke(this, Qt::QueuedConnection);
 }
 
 bool TFifoByteArray::appendLocked(QByteArray &chunk)

@@ -18,12 +18,32 @@
 // therefore drains until get returns false; one that stops earlier must come
 // back by itself. A flooding writer costs the reader's thread one queued
 // event per drain, not one per chunk.
+//
+// A wake-up goes with its reader: Qt drops a queued sgData() whose receiver is
+// deleted before it arrives, and the FIFO, still marked as woken, would stay
+// silent for every later reader (the link keeps its FIFOs for its whole life,
+// and a window opened again connects to the same one). So a reader that
+// connects to sgData() re-arms the FIFO: the next put wakes it, and so does
+// what already waits, through a wake-up posted into the FIFO's thread (Qt may
+// call connectNotify with its own locks held, where emitting is not allowed).
+// It is done on connecting, not on disconnecting: Qt reports a receiver's
+// deletion while a put can still queue a wake-up to it, which would undo the
+// re-arming at once; the next reader is the one sure to be woken.
+// A live stream (DropBacklog) drops what waits instead: those chunks came for
+// a reader that has gone (such a FIFO must not carry chunks that own
+// something, as command records do).
 class TFifoByteArray : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TFifoByteArray(int capacity);
+    // What a reader that connects gets of the chunks put before it.
+    enum Backlog {
+        KeepBacklog, // woken for them
+        DropBacklog, // they are dropped
+    };
+
+    explicit TFifoByteArray(int capacity, Backlog backlog = KeepBacklog);
 
     // A chunk handed over as a temporary is moved in: the FIFO is then its
     // only holder, and a reader may change it in place without a copy.
@@ -71,6 +91,9 @@ public:
 signals:
     void sgData();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 private:
     // Both with the lock held.
     // Moves the chunk in when it fits (it is left empty then).
@@ -84,6 +107,7 @@ private:
     QList<QByteArray> chunks;
     int freeCount;
     int usedCount = 0;
+    const Backlog backlog;
     bool woken = false; // sgData() emitted, and no get has found the FIFO empty since
     quint32 lastRun = 0; // the last tag given out
     quint32 follower = 0; // the run the reader follows, 0 when none

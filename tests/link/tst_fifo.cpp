@@ -43,6 +43,9 @@ private slots:
     void budgetAndSignal();
     void oneWakeUpPerBurst();
     void noWakeUpLost();
+    void newReaderWokenAfterOneWentAway_data();
+    void newReaderWokenAfterOneWentAway();
+    void streamDropsWhatWaitsForNoReader();
     void oversizedChunkAlwaysRefused();
     void getDataCutsAndReports();
     void clearAndReset();
@@ -139,6 +142,71 @@ void TstFifo::noWakeUpLost()
         std::memcpy(&seq, reader.got[i].constData(), sizeof seq);
         QCOMPARE(seq, quint32(i));
     }
+}
+
+void TstFifo::newReaderWokenAfterOneWentAway_data()
+{
+    QTest::addColumn<bool>("hadReader");
+    QTest::newRow("reader deleted with its wake-up outstanding") << true;
+    QTest::newRow("no reader ever") << false;
+}
+
+void TstFifo::newReaderWokenAfterOneWentAway()
+{
+    // A reader deleted before its queued wake-up arrived takes the wake-up
+    // with it; puts go on while nobody reads. Whatever became of it, a reader
+    // that connects is woken for what waits, and by the next burst, once.
+    QFETCH(bool, hadReader);
+    TFifoByteArray fifo(64);
+    if (hadReader) {
+        auto first = std::make_unique<Drainer>(&fifo);
+        QVERIFY(fifo.put("a"));
+        QVERIFY(fifo.put("b"));
+        first.reset(); // its wake-up never arrives
+    } else {
+        QVERIFY(fifo.put("a"));
+        QVERIFY(fifo.put("b"));
+    }
+    QVERIFY(fifo.put("c"));
+    QCoreApplication::processEvents();
+
+    Drainer reader(&fifo);
+    QTRY_COMPARE(reader.got, (QList<QByteArray> {"a", "b", "c"}));
+    QCOMPARE(reader.wakes, 1);
+    for (int i = 0; i < 100; ++i)
+        fifo.put("d"); // more than fit: refused ones wake too, but only once
+    QCoreApplication::processEvents();
+    QCOMPARE(reader.wakes, 2);
+    QCOMPARE(reader.got.size(), 3 + 64);
+}
+
+void TstFifo::streamDropsWhatWaitsForNoReader()
+{
+    // A live stream: what came while nobody read (left by a reader that went
+    // away) is dropped when a reader connects; what comes after wakes it.
+    TFifoByteArray fifo(16, TFifoByteArray::DropBacklog);
+    {
+        Drainer first(&fifo);
+        QVERIFY(fifo.put("old"));
+    }
+    QVERIFY(fifo.put(QByteArray(13, 'x')));
+    QVERIFY(!fifo.put("full"));
+    Drainer reader(&fifo);
+    QCOMPARE(fifo.usedBytes(), 0);
+    QCOMPARE(fifo.freeBytes(), 16);
+    QCoreApplication::processEvents();
+    QCOMPARE(reader.wakes, 0);
+    QVERIFY(fifo.put("new"));
+    QVERIFY(fifo.put("er"));
+    QCoreApplication::processEvents();
+    QCOMPARE(reader.wakes, 1);
+    QCOMPARE(reader.got, (QList<QByteArray> {"new", "er"}));
+
+    // A connection to another signal (a signal mapper's to destroyed) drops nothing.
+    QVERIFY(fifo.put("z"));
+    QObject watcher;
+    connect(&fifo, &QObject::destroyed, &watcher, [] { });
+    QCOMPARE(fifo.usedBytes(), 1);
 }
 
 void TstFifo::oversizedChunkAlwaysRefused()
