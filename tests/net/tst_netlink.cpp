@@ -174,7 +174,8 @@ void TstNetLink::shortRtpParamsKeepChannel5AndItsSamples()
     QCOMPARE(model.count(16, 0), 2);
     // The retry found channel 5 and kept it: the same SSRC and port again.
     QCOMPARE(params[1].data, params[0].data);
-    QCOMPARE(fx->countLog(QStringLiteral("RTP->Устанавливается")), 1);
+    // The RTP thread's line may reach the log after the connected state.
+    QTRY_COMPARE_WITH_TIMEOUT(fx->countLog(QStringLiteral("RTP->Устанавливается")), 1, 5000);
 
     // Its FIFOs still reach the worker: samples of input 2 go to their stream.
     TFifoByteArray *in2 = fx->link.fifo(chanCode(ChanMonitor, 2));
