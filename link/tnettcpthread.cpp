@@ -29,6 +29,7 @@ TNetTcpThread::TNetTcpThread(const QString &local, const QString &hostName, quin
     , port(tcpPort)
 {
     connect(this, SIGNAL(sgRun(bool)), this, SLOT(slRun(bool)));
+    connect(this, SIGNAL(sgDrop()), this, SLOT(slDrop()));
     connect(socket, SIGNAL(connected()), this, SLOT(slConnect()));
     connect(socket, SIGNAL(disconnected()), this, SLOT(slDisconnect()));
     connect(socket, SIGNAL(error(QAbstractSocket::SocketError)), this,
@@ -85,6 +86,18 @@ void TNetTcpThread::slRun(bool on)
         socket->disconnectFromHost();
         setState(false);
     }
+}
+
+void TNetTcpThread::slDrop()
+{
+    if (!running)
+        return;
+    running = false;
+    // Not a graceful close: what waits to be sent would keep the socket
+    // closing, and a closing socket cannot connect again.
+    const QSignalBlocker blocker(socket);
+    socket->abort();
+    setState(false);
 }
 
 void TNetTcpThread::slConnect()

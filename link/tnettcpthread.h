@@ -53,9 +53,13 @@ signals:
     void sgReceive();
     void sgTransmit();
     void sgRun(bool on);
+    // The worker gave the session up: it is closed at once, and the thread
+    // waits to be asked to connect again.
+    void sgDrop();
 
 private slots:
     void slRun(bool on);
+    void slDrop();
     void slConnect();
     void slDisconnect();
     void slError(QAbstractSocket::SocketError error);

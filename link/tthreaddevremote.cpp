@@ -43,11 +43,20 @@ QString dotted(quint32 address)
     return QHostAddress(address).toString();
 }
 
+// Set in the GUI thread only, as the workers that copy it are made.
+TNetTiming &nextTiming()
+{
+    static TNetTiming timing;
+    return timing;
+}
+
 } // namespace
 
 TThreadDevRemote::TThreadDevRemote(int lvl, TFifoByteArray *cmd, TFifoByteArray *msg,
                                    const TFifoMap &map, const TLinkConfig &cfg)
     : TThreadDev(lvl, cmd, msg, map)
+    , timing(nextTiming())
+    , keepBudget(timing.budget)
 {
     clock.start();
     std::memcpy(&config, &cfg, sizeof config);
@@ -85,6 +94,11 @@ void TThreadDevRemote::reconnect(bool on)
     QMutexLocker locker(&tcpLock);
     if (tcp)
         emit tcp->sgRun(on);
+}
+
+void TThreadDevRemote::setTiming(const TNetTiming &t)
+{
+    nextTiming() = t;
 }
 
 // --- worker life --------------------------------------------------------------
@@ -174,17 +188,25 @@ void TThreadDevRemote::slTcpConnect()
         if (up)
             retryTimer->stop();
         else
-            retryTimer->start(NetReconnectMs);
+            retryTimer->start(timing.reconnectMs);
     }
     if (up == tcpUp)
         return;
-    tcpUp = up;
-    abandoned.clear(); // no reply of another session can come on this one
-    if (up) {
-        if (authTimer)
-            authTimer->start(NetLoginDelayMs);
+    if (!up) {
+        sessionDown();
         return;
     }
+    tcpUp = true;
+    abandoned.clear(); // no reply of another session can come on this one
+    keepBudget = timing.budget;
+    if (authTimer)
+        authTimer->start(NetLoginDelayMs);
+}
+
+void TThreadDevRemote::sessionDown()
+{
+    tcpUp = false;
+    abandoned.clear();
     // Keep-alives would only fail now and report the loss a second time.
     for (QTimer *t : {authTimer, keepTimer})
         if (t)
@@ -228,7 +250,7 @@ void TThreadDevRemote::slAuth()
     int received = transact(&pkt, LoginId, LoginCredentialsOp, 0, CredentialsSize, 0, XferTimeout);
     if (received < 0) {
         postMessage(QString::fromUtf8(TxtTimeout));
-        authTimer->start(NetRetryMs);
+        authTimer->start(timing.retryMs);
         return;
     }
     if (received == PktHeaderSize) {
@@ -241,15 +263,15 @@ void TThreadDevRemote::slAuth()
     received = transact(&pkt, LoginId, LoginAnswerOp, 0, quint16(m), 0, XferTimeout);
     if (received < 0) {
         postMessage(QString::fromUtf8(TxtTimeout));
-        authTimer->start(NetRetryMs);
+        authTimer->start(timing.retryMs);
     } else if (received == PktHeaderSize) {
         if (openRtp())
             loggedIn = true;
         else
-            authTimer->start(NetRetryMs);
+            authTimer->start(timing.retryMs);
     } else {
         postMessage(QString::fromUtf8(TxtCommandError));
-        authTimer->start(NetRetryMs);
+        authTimer->start(timing.retryMs);
     }
 }
 
@@ -335,20 +357,29 @@ void TThreadDevRemote::slKeepAlive()
     TPkt pkt;
     if (transact(&pkt, KeepAliveId, 0, 0, 0, 0, XferTimeout) >= 0)
         return; // the exchange restarted the timer and refilled the budget
-    if (keepBudget == 0)
-        return;
-    --keepBudget;
-    if (keepBudget == 0)
-        setConnected(false);
-    else
-        keepTimer->start(NetRetryMs);
+    // An unanswered one has spent its part of the budget in the exchange; the
+    // last part has ended the session, and the keep-alives with it.
+    if (tcpUp && keepTimer)
+        keepTimer->start(timing.retryMs);
 }
 
 void TThreadDevRemote::frameReceived()
 {
-    keepBudget = NetKeepAliveBudget;
+    keepBudget = timing.budget;
     if (keepTimer)
-        keepTimer->start(NetKeepAliveMs);
+        keepTimer->start(timing.keepAliveMs);
+}
+
+void TThreadDevRemote::spendBudget()
+{
+    if (keepBudget <= 0 || --keepBudget > 0)
+        return;
+    // The controller has been silent all this time, whatever was sent: the
+    // session goes as if the controller had closed it, and the link asks for
+    // a new one, which logs in again once the controller answers.
+    if (tcp)
+        emit tcp->sgDrop();
+    sessionDown();
 }
 
 // --- commands -------------------------------------------------------------------------
@@ -447,7 +478,7 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
     if (stale)
         frameReceived();
 
-    const QDeadlineTimer deadline(qMax(0, timeout));
+    const QDeadlineTimer deadline(qBound(0, timeout, timing.replyMs));
     const int length = wireRequest(pkt);
     frame.length = quint16(length);
     std::memcpy(frame.packet, pkt, size_t(length));
@@ -475,6 +506,9 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
             if (pairingMatters)
                 abandoned.append({id, op, passedOver < 0 ? clock.elapsed() : passedOver});
             traceError(pkt, -1);
+            // Silence, unless the worker is stopping; the login retries by itself.
+            if (!passedFrames && id != LoginId && !stopRequested())
+                spendBudget();
             return -1;
         }
         passedFrames = true;

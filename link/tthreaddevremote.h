@@ -16,7 +16,7 @@ class QDeadlineTimer;
 
 enum : int {
     NetRtpChannel = 5, // the controller's monitor and message stream
-    NetKeepAliveBudget = 5, // failed keep-alives in a row that end the connection
+    NetKeepAliveBudget = 5, // exchanges in a row unanswered that end the session
     NetKeepAliveMs = 5000, // silence before a keep-alive
     NetRetryMs = 500, // a new login or keep-alive after a failure
     NetLoginDelayMs = 10, // the login after the TCP session opened
@@ -25,13 +25,30 @@ enum : int {
     NetLateReplyMs = 10000, // how long the reply of an abandoned request may still come
 };
 
+// The spans by which the worker watches its controller. The program keeps the
+// defaults; tests shorten them (setTiming, before the link makes its worker).
+struct TNetTiming
+{
+    int keepAliveMs = NetKeepAliveMs;
+    int replyMs = XferTimeout; // the longest an exchange waits for its reply
+    int retryMs = NetRetryMs;
+    int budget = NetKeepAliveBudget;
+    int reconnectMs = NetReconnectMs;
+};
+
 // The worker over TCP/IP. It owns the framed TCP session thread and the RTP
 // thread; when the session opens it logs in (the credentials as one
 // enciphered block, then the challenge enciphered), exchanges the RTP
 // parameters and starts RTP channel 5. It counts as connected once the
 // controller's first RTCP report arrived on that channel and the identity
-// check passed. A keep-alive watches the controller; every exchange is one
-// frame each way.
+// check passed. Every exchange is one frame each way.
+//
+// Silence: every frame from the controller refills the keep-alive budget; an
+// exchange that hears nothing within its time-out spends one of it, be it a
+// keep-alive (sent after 5 s without a frame, then 500 ms after each failure)
+// or anything the worker was busy with. The login alone retries on its own.
+// A spent budget closes the session as if the controller had dropped it; the
+// link then connects and logs in again once the controller answers.
 class TThreadDevRemote : public TThreadDev
 {
     Q_OBJECT
@@ -44,6 +61,9 @@ public:
 
     // GUI thread: asks the TCP session to start (true) or stop (false) connecting.
     void reconnect(bool on);
+
+    // The spans of the workers made from now on (TNetTiming() for the defaults).
+    static void setTiming(const TNetTiming &timing);
 
 private slots:
     void slTcpConnect();
@@ -74,6 +94,12 @@ private:
     bool receiveFrame(TNetPkt &frame, const QDeadlineTimer &deadline);
     // Any frame shows the controller alive: a full budget and a fresh timer.
     void frameReceived();
+    // An exchange heard nothing within its time-out: one of the budget spent;
+    // the last one gives the session up.
+    void spendBudget();
+    // The worker's side of a session that has ended: timers, channel 5, the
+    // login and the connected state.
+    void sessionDown();
     // A frame that is the late reply of an abandoned request: forgets one
     // request of its Id and Op and gives the time it was abandoned. Requests
     // abandoned NetLateReplyMs ago or longer are dropped first.
@@ -83,6 +109,7 @@ private:
     void stopSocketThreads();
 
     TLinkConfig config;
+    const TNetTiming timing;
     mutable QMutex tcpLock; // the GUI's reconnect against the end of the threads
     TNetTcpThread *tcp = nullptr;
     TNetRtpThread *rtp = nullptr;
@@ -93,7 +120,7 @@ private:
     QTimer *keepTimer = nullptr;
     QTimer *retryTimer = nullptr;
     quint8 rtpId = NetRtpChannel;
-    quint8 keepBudget = NetKeepAliveBudget;
+    int keepBudget;
     bool tcpUp = false;
     bool rtpUp = false;
     bool loggedIn = false;

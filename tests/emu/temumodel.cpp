@@ -127,6 +127,7 @@ TEmuModel::TEmuModel()
     , trace(&tally)
     , codec(&tally)
 {
+    clock.start();
     reset();
 }
 
@@ -282,6 +283,13 @@ void TEmuModel::setFault(TEmuFault fault, int times, int id, int op, int param)
     f.op = op;
     f.param = param < 0 ? faultDefault(fault) : param;
     faults.insert(int(fault), f);
+}
+
+void TEmuModel::setFaultFor(TEmuFault fault, int ms, int id, int op, int param)
+{
+    setFault(fault, 0, id, op, param);
+    QMutexLocker lock(&mutex);
+    faults[int(fault)].endsAt = clock.elapsed() + qMax(ms, 0);
 }
 
 void TEmuModel::clearFault(TEmuFault fault)
@@ -574,6 +582,10 @@ bool TEmuModel::hit(TEmuFault fault, quint16 id, quint8 op, int *param)
     auto it = faults.find(int(fault));
     if (it == faults.end())
         return false;
+    if (it->endsAt >= 0 && clock.elapsed() >= it->endsAt) {
+        faults.erase(it);
+        return false;
+    }
     if ((it->id >= 0 && it->id != id) || (it->op >= 0 && it->op != op))
         return false;
     if (param)

@@ -127,6 +127,9 @@ public:
     // --- fault switches. times: how many requests it hits, 0 = lasting;
     // id/op: only requests of that Id (and Op), -1 = any; param: see TEmuFault.
     void setFault(TEmuFault fault, int times = 1, int id = -1, int op = -1, int param = -1);
+    // A lasting fault that ends by itself ms after it was set (a controller
+    // that goes silent for a while with NoReply).
+    void setFaultFor(TEmuFault fault, int ms, int id = -1, int op = -1, int param = -1);
     void clearFault(TEmuFault fault);
     void clearFaults();
     int faultHits(TEmuFault fault) const; // since the last reset
@@ -192,6 +195,7 @@ private:
         int id = -1;
         int op = -1;
         int param = -1;
+        qint64 endsAt = -1; // ms of the clock; -1: when its times are spent
     };
 
     bool hit(TEmuFault fault, quint16 id, quint8 op, int *param = nullptr);
@@ -221,6 +225,7 @@ private:
     int sizeAnswer;
     QHash<quint32, QByteArray> replies;
     QMap<int, Fault> faults;
+    QElapsedTimer clock; // of the timed faults
     QMap<int, int> hits;
     bool credentialsSet;
     QString user;

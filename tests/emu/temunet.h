@@ -20,6 +20,7 @@ class QThread;
 //   TEmuNet net(model);
 //   QVERIFY(net.start());            // port 0: a free one; net.port() tells it
 //   model.setFault(TEmuFault::NoReply, 0, 17, 0); // stop answering keep-alives
+//   model.setFaultFor(TEmuFault::NoReply, 40000); // silent for 40 s, reading all
 //   net.setRtcp(false);              // stop sending RTCP
 //   net.dropConnections();           // close the connection
 //   net.stop();

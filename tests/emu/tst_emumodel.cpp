@@ -105,6 +105,7 @@ private slots:
     void bootLoaderSwitches();
     void faults_data();
     void faults();
+    void timedFaultEndsByItself();
     void login_data();
     void login();
     void tracePoll();
@@ -553,6 +554,23 @@ void TstEmuModel::faults()
     TEmuModel plain;
     QCOMPARE(m.request(req, TEmuFront::Usb).bytes.toHex(),
              plain.request(req, TEmuFront::Usb).bytes.toHex());
+}
+
+void TstEmuModel::timedFaultEndsByItself()
+{
+    TEmuModel m;
+    const QByteArray type = request(0, 0);
+    m.setFaultFor(TEmuFault::NoReply, 300);
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(int(m.request(type, TEmuFront::Usb).action), int(TEmuReply::Drop));
+    QCOMPARE(int(m.request(type, TEmuFront::Usb).action), int(TEmuReply::Drop));
+    QVERIFY(t.elapsed() < 300); // else the case proves nothing
+    QTest::qWait(int(350 - t.elapsed()));
+    const TEmuReply r = m.request(type, TEmuFront::Usb);
+    QCOMPARE(int(r.action), int(TEmuReply::Send));
+    QCOMPARE(r.bytes.toHex(), QByteArray("00000000000000020501"));
+    QCOMPARE(m.faultHits(TEmuFault::NoReply), 2);
 }
 
 void TstEmuModel::login_data()
