@@ -191,8 +191,13 @@ QWidget *TForm::groupGrid(int group)
             return entry.second;
     }
     QWidget *grid = WDevPage::createGrid(host, columns);
+    auto *layout = static_cast<QGridLayout *>(grid->layout());
     if (rowSpacing >= 0)
-        static_cast<QGridLayout *>(grid->layout())->setVerticalSpacing(rowSpacing);
+        layout->setVerticalSpacing(rowSpacing);
+    if (columnSpacing >= 0)
+        layout->setHorizontalSpacing(columnSpacing);
+    if (gridMargins)
+        layout->setContentsMargins(*gridMargins);
     if (groups.isEmpty())
         WDevPage::addTitle(grid, title);
     groups << qMakePair(group, grid);

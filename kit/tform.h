@@ -7,9 +7,11 @@
 
 #include <QList>
 #include <QMap>
+#include <QMargins>
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -39,6 +41,10 @@ public:
 
     // Before add: the rows' vertical spacing; a sunken line between groups.
     void setRowSpacing(int pixels) { rowSpacing = pixels; }
+    // Before add: the grids' margins and the space between their columns, in
+    // place of the sub-page grid's (WDevPage::createGrid).
+    void setGridMargins(const QMargins &margins) { gridMargins = margins; }
+    void setColumnSpacing(int pixels) { columnSpacing = pixels; }
     void setSeparated(bool on) { separated = on; }
     // Before add: a title centred across the top of the first group.
     void setTitle(const QString &text) { title = text; }
@@ -73,6 +79,8 @@ private:
     int level;
     QList<double> columns;
     int rowSpacing = -1;
+    int columnSpacing = -1;
+    std::optional<QMargins> gridMargins;
     bool separated = false;
     QString title;
     QList<TField> declared;

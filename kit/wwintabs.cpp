@@ -32,7 +32,6 @@ WWinTabs::WWinTabs(QWidget *parent, int id, const TSection &record, Refusal refu
 
     tabWidget = new QTabWidget(content);
     tabWidget->setDocumentMode(true);
-    tabWidget->setTabShape(QTabWidget::Triangular);
     tabWidget->setMinimumSize(Width - 30, ContentHeight - row->height());
     stack->addWidget(tabWidget);
     stack->addWidget(row, 0, Qt::AlignHCenter);

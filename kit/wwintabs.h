@@ -46,6 +46,8 @@ public:
     WWinTabs(QWidget *parent, int id, const TSection &section, Refusal refusal = Refuses,
              Record record = CopyOfSection, Control control = NoControl);
 
+    // In document mode, with tabs of the style's shape: a window that wants
+    // another shape sets it here.
     QTabWidget *tabs() const { return tabWidget; }
     // "Контроль", up and disabled at first; null in a window without it.
     QPushButton *controlButton() const { return control; }

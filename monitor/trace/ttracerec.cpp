@@ -43,8 +43,9 @@ const char *TTraceRec::label(int source)
     return source >= 0 && source < TrcSources ? Labels[source] : "";
 }
 
-QString TTraceRec::line(const QTime &time) const
+QString TTraceRec::line(const QDateTime &when) const
 {
+    const QTime time = when.toLocalTime().time();
     static const char Hex[] = "0123456789ABCDEF";
     const QLatin1String name(label(source));
     // Written in place: a full frame gives a line of some 9,000 characters.
@@ -72,13 +73,17 @@ QString TTraceRec::line(const QTime &time) const
     return text;
 }
 
-QByteArray TTraceRec::pcapRecord(const QTime &time) const
+QByteArray TTraceRec::pcapRecord(const QDateTime &when) const
 {
-    // Seconds since local midnight: the date is not recorded.
+    // Whole seconds and the milliseconds of the same instant as the line: a
+    // trace that runs past midnight or across a change of the clocks stays in
+    // order.
+    const qint64 msecs = when.toMSecsSinceEpoch();
+    const qint64 seconds = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
     QByteArray head(PcapRecordSize, '\0');
     char *p = head.data();
-    putLe32(p, quint32(time.hour() * 3600 + time.minute() * 60 + time.second()));
-    putLe32(p + 4, quint32(time.msec() * 1000));
+    putLe32(p, quint32(seconds));
+    putLe32(p + 4, quint32((msecs - seconds * 1000) * 1000));
     putLe32(p + 8, quint32(length));
     putLe32(p + 12, quint32(length));
     return head;

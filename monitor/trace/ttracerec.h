@@ -2,8 +2,8 @@
 #define TTRACEREC_H
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
-#include <QTime>
 
 // The trace sources: the bit of the trace mask and the source byte of a record.
 enum TTraceSource : int {
@@ -33,10 +33,12 @@ public:
     const uchar *frame = nullptr;
     int length = 0; // L, the frame bytes
 
-    // "HH:MM:SS:mmm; <label>0xAB, 0xCD, " for a source 0-3.
-    QString line(const QTime &time) const;
-    // The 16-byte PCAP record header of the frame, time of day as in line.
-    QByteArray pcapRecord(const QTime &time) const;
+    // "HH:MM:SS:mmm; <label>0xAB, 0xCD, " for a source 0-3, at the local
+    // time of day of when.
+    QString line(const QDateTime &when) const;
+    // The 16-byte PCAP record header of the frame: when as seconds and
+    // microseconds since 1970 (UTC), as every reader of the format takes them.
+    QByteArray pcapRecord(const QDateTime &when) const;
 
     // The line label of a source 0-3.
     static const char *label(int source);

@@ -54,7 +54,7 @@ WDevTrace::WDevTrace(QWidget *parent, int id, TDevLink *devLink)
     , link(devLink)
     , code(ChanTrace)
     , ask(std::make_unique<TPrompter>())
-    , clock([] { return QTime::currentTime(); })
+    , clock([] { return QDateTime::currentDateTime(); })
 {
     setWindowIcon(QIcon(QStringLiteral(":/images/trace.png")));
     createForm();
@@ -149,7 +149,7 @@ void WDevTrace::setPrompter(std::unique_ptr<TPrompter> prompter)
         ask = std::move(prompter);
 }
 
-void WDevTrace::setClock(const std::function<QTime()> &newClock)
+void WDevTrace::setClock(const std::function<QDateTime()> &newClock)
 {
     if (newClock)
         clock = newClock;
@@ -263,12 +263,12 @@ void WDevTrace::slData()
             continue;
         if (rec.source >= TrcSources || !(mask & (1u << rec.source)))
             continue;
-        const QTime time = clock();
-        const QString line = rec.line(time);
+        const QDateTime when = clock();
+        const QString line = rec.line(when);
         if (chkDisplay->isChecked())
             shown->queue(line);
         if (file.isOpen())
-            writeRecord(rec, line, time);
+            writeRecord(rec, line, when);
     }
     if (!shown->hasQueued() || showTimer->isActive())
         return;
@@ -288,13 +288,13 @@ void WDevTrace::showLines()
 
 // --- the trace file ---------------------------------------------------------------------
 
-void WDevTrace::writeRecord(const TTraceRec &rec, const QString &line, const QTime &time)
+void WDevTrace::writeRecord(const TTraceRec &rec, const QString &line, const QDateTime &when)
 {
     // Write errors are not detected; the trace goes on.
     if (file.openMode() & QIODevice::Text) {
         stream << line << '\n';
     } else {
-        file.write(rec.pcapRecord(time));
+        file.write(rec.pcapRecord(when));
         file.write(reinterpret_cast<const char *>(rec.frame), rec.length);
     }
 }

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTextStream>
-#include <QTime>
+#include <QDateTime>
 
 #include <functional>
 #include <memory>
@@ -42,9 +42,10 @@ public:
     void setTraceMask(quint8 mask);
     void setTraceBit(int bit, bool on);
 
-    // Seams for tests: the file dialog and the warning, and the time of day.
+    // Seams for tests: the file dialog and the warning, and the clock (date
+    // and time).
     void setPrompter(std::unique_ptr<TPrompter> prompter);
-    void setClock(const std::function<QTime()> &clock);
+    void setClock(const std::function<QDateTime()> &clock);
 
     quint8 traceMask() const { return mask; }
 
@@ -64,7 +65,7 @@ private:
     void setSource(int bit, bool on);
     void postTrace(quint8 op, quint8 ch, quint8 value);
     void closeFile();
-    void writeRecord(const TTraceRec &rec, const QString &line, const QTime &time);
+    void writeRecord(const TTraceRec &rec, const QString &line, const QDateTime &when);
     void showLines();
 
     // Guarded: a page may outlive the link only in a faulty shutdown, and a
@@ -90,7 +91,7 @@ private:
     QElapsedTimer sinceShown;
 
     std::unique_ptr<TPrompter> ask;
-    std::function<QTime()> clock;
+    std::function<QDateTime()> clock;
 };
 
 #endif // WDEVTRACE_H

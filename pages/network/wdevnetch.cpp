@@ -29,6 +29,7 @@ WDevNetCh::WDevNetCh(QWidget *parent, int id, const TSection &section, int servi
 {
     Q_ASSERT(channel < Records.count);
     setWindowIcon(QIcon(QStringLiteral(":/images/net_channel.png")));
+    tabs()->setTabShape(QTabWidget::Triangular);
     const int socket = channel < FirstService ? SocketRadioChannel : SocketServiceChannel;
     addr = new WDevNetChAddr(tabs(), socket, level);
     ip = new WDevNetChIp(tabs(), level);

@@ -39,6 +39,8 @@ WDevUser::WDevUser(QWidget *parent, int id, const TSection &section, int level)
     setWindowIcon(QIcon(QStringLiteral(":/images/arp.png")));
 
     auto *form = new TForm(TForm::newPage(), level, {0.5, 0.5});
+    form->setGridMargins(QMargins(2, 2, 2, 2));
+    form->setColumnSpacing(0);
     form->setRowSpacing(5);
     form->add(fields());
     chkUser = form->control<QCheckBox>("chkUser");

@@ -19,14 +19,15 @@ const char ModelText[] = "M50RNF9AA2AN";
 const char *const IdKeys[] = {"spinOwnId", "spinSubscriberId", "spinGroupId", "spinTimer"};
 
 // An ID of as many big-endian bytes as its length byte says, at most as many
-// as the page reads (a length byte from a file can be anything).
-quint32 readId(const TSection &record, int lengthAt)
+// as the page reads (a length byte from a file can be anything), held to the
+// box's range: four bytes with the top bit set are no negative number.
+int readId(const TSection &record, int lengthAt)
 {
     const int length = qMin<int>(record.u8(lengthAt), WDevRadioSm::IdLengthMaximum);
     quint32 id = 0;
     for (int i = 0; i < length; ++i)
         id = id << 8 | record.u8(lengthAt + 1 + i);
-    return id;
+    return int(qMin<quint32>(id, WDevRadioSm::IdMaximum));
 }
 
 // The length byte 3 and the ID in three bytes, most significant first.
@@ -104,10 +105,10 @@ WDevRadioSm::WDevRadioSm(QWidget *parent, int level)
         const quint16 control = record.u16(RadioIo::Control.offset);
         setComboValue(audio, control & 1);
         setComboValue(detectorBox, (control >> 1) & 0xFF);
-        form->control<QSpinBox>(IdKeys[0])->setValue(int(readId(record, RadioIo::Own.offset + 1)));
+        form->control<QSpinBox>(IdKeys[0])->setValue(readId(record, RadioIo::Own.offset + 1));
         form->control<QSpinBox>(IdKeys[1])->setValue(
-            int(readId(record, RadioIo::Subscriber.offset + 1)));
-        form->control<QSpinBox>(IdKeys[2])->setValue(int(readId(record, RadioIo::Group.offset)));
+            readId(record, RadioIo::Subscriber.offset + 1));
+        form->control<QSpinBox>(IdKeys[2])->setValue(readId(record, RadioIo::Group.offset));
         chgXcmpCallCtrlType(callType->currentIndex());
     });
     form->onStore([this, audio, detectorBox](const TSection &record) {

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <time.h>
+
 // A link to the emulated controller over the fake libusb, as the main window
 // holds it, and trace windows on it whose prompts a script answers and whose
 // clock the test sets.
@@ -49,7 +51,11 @@ struct TraceRig
         window = std::make_unique<WDevTrace>(nullptr, makePageId(PageTrace), on ? on : &link);
         script = new ScriptPrompter;
         window->setPrompter(std::unique_ptr<TPrompter>(script));
-        window->setClock([this] { return now; });
+        window->setClock([this] {
+            const QDateTime at = now;
+            now = now.addMSecs(step);
+            return at;
+        });
         return window.get();
     }
 
@@ -143,7 +149,45 @@ struct TraceRig
     int device = 0; // the emulated controller on the bus
     std::unique_ptr<WDevTrace> window;
     ScriptPrompter *script = nullptr; // owned by the window
-    QTime now {9, 5, 3, 7};
+    // The windows' clock: now, local time, which moves on by step milliseconds
+    // at each reading.
+    QDateTime now {QDate(2024, 5, 14), QTime(9, 5, 3, 7)};
+    int step = 0;
+};
+
+// The local time zone of the process, and of the readers it starts, while it
+// stands: a POSIX TZ rule, which needs no zone files; an empty one keeps the
+// machine's zone.
+class LocalZone
+{
+public:
+    explicit LocalZone(const QByteArray &rule)
+        : had(qEnvironmentVariableIsSet("TZ"))
+        , before(qgetenv("TZ"))
+    {
+        if (rule.isEmpty())
+            return;
+        changed = true;
+        qputenv("TZ", rule);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (!changed)
+            return;
+        if (had)
+            qputenv("TZ", before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone &) = delete;
+    LocalZone &operator=(const LocalZone &) = delete;
+
+private:
+    bool had;
+    QByteArray before;
+    bool changed = false;
 };
 
 #endif // TRACERIG_H

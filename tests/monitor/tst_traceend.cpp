@@ -82,14 +82,18 @@ void TstTraceEnd::pcapReadBack_data()
 {
     QTest::addColumn<bool>("network");
     QTest::addColumn<int>("frameLimit"); // the longest frame a reply carries
-    QTest::newRow("usb") << false << 1527;
-    QTest::newRow("network") << true << 511;
+    QTest::addColumn<QByteArray>("zone"); // a POSIX TZ rule; empty: the machine's
+    QTest::newRow("usb") << false << 1527 << QByteArray();
+    // 3:30 behind UTC (2:30 in summer), so that local midnight is no UTC one.
+    QTest::newRow("network, St. John's") << true << 511 << QByteArray("NST3:30NDT,M3.2.0,M11.1.0");
 }
 
 void TstTraceEnd::pcapReadBack()
 {
     QFETCH(bool, network);
     QFETCH(int, frameLimit);
+    QFETCH(QByteArray, zone);
+    const LocalZone local(zone);
     const QString tshark = QStandardPaths::findExecutable(QStringLiteral("tshark"));
     const QString capinfos = QStandardPaths::findExecutable(QStringLiteral("capinfos"));
     if (tshark.isEmpty() || capinfos.isEmpty())
@@ -106,6 +110,11 @@ void TstTraceEnd::pcapReadBack()
         QVERIFY(rig.connect());
     }
     rig.open();
+    // Today, the last few milliseconds before midnight: the records run into
+    // tomorrow, one millisecond apart.
+    const QDateTime start(QDate::currentDate(), QTime(23, 59, 59, 990));
+    rig.now = start;
+    rig.step = 1;
     rig.tickSources(0x0D); // radio transmit stays off
     rig.box("traceShow")->setChecked(true);
     rig.button("traceRun")->setChecked(true);
@@ -144,6 +153,23 @@ void TstTraceEnd::pcapReadBack()
     QVERIFY2(
         summary.contains(QRegularExpression(QStringLiteral("File encapsulation:\\s+Ethernet"))),
         info.constData());
+    // The first record at today's date and the local time of its line (the
+    // display's last), and every record after the one before, past midnight.
+    const QString first = rig.lines().last();
+    QCOMPARE(first.left(13), QStringLiteral("23:59:59:990;"));
+    const QByteArray times = runTool(
+        capinfos, {QStringLiteral("-a"), QStringLiteral("-e"), QStringLiteral("-o"), file}, &error);
+    QVERIFY2(!times.isNull(), qPrintable(error));
+    const QString firstTime = QStringLiteral("First packet time:\\s+%1 23:59:59\\.990000\\n")
+                                  .arg(start.date().toString(Qt::ISODate));
+    QVERIFY2(QString::fromLatin1(times).contains(QRegularExpression(firstTime)),
+             times.constData());
+    QVERIFY2(QString::fromLatin1(times).contains(
+                 QRegularExpression(QStringLiteral("Strict time order:\\s+True"))),
+             times.constData());
+    const QDateTime last = start.addMSecs(expected.size() - 1);
+    QCOMPARE(last.date(), start.date().addDays(1));
+    QVERIFY(rig.lines().first().startsWith(last.time().toString(QStringLiteral("hh:mm:ss:zzz;"))));
 
     const QByteArray dump
         = runTool(tshark, {QStringLiteral("-r"), file, QStringLiteral("-x")}, &error);
@@ -167,8 +193,11 @@ void TstTraceEnd::pcapReadBack()
         const QList<QByteArray> row = rows.at(i).split('\t');
         QCOMPARE(row.value(0).toInt(), bytes.size());
         QCOMPARE(row.value(1).toInt(), bytes.size());
-        // Seconds since midnight of the window's clock, not since 1970.
-        QCOMPARE(row.value(2), QByteArray("32703.007000000"));
+        // Seconds since 1970 of the window's clock, a millisecond a record.
+        const qint64 msecs = start.toMSecsSinceEpoch() + i;
+        QCOMPARE(row.value(2),
+                 QByteArray::number(msecs / 1000) + '.'
+                     + QByteArray::number(msecs % 1000).rightJustified(3, '0') + "000000");
         // What the emulator sends on the LAN reads as UDP where it is whole.
         if (expected.at(i).udp)
             QVERIFY2(row.value(3).startsWith("eth:ethertype:ip:udp"), row.value(3).constData());

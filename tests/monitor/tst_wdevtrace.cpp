@@ -39,6 +39,9 @@ private slots:
 
 private:
     std::unique_ptr<TraceRig> rig; // connected once: each connection settles for a second
+    // The times below are UTC, whatever the machine's zone; a row of another
+    // zone sets its own while it runs.
+    LocalZone utc {"UTC0"};
 };
 
 namespace {
@@ -79,7 +82,8 @@ void TstWDevTrace::init()
 {
     rig->window.reset(); // its last mask packet goes before the next test
     QVERIFY(rig->sync());
-    rig->now = QTime(9, 5, 3, 7);
+    rig->now = QDateTime(QDate(2024, 5, 14), QTime(9, 5, 3, 7));
+    rig->step = 0;
     rig->link.fifo(ChanTrace)->clear();
     EmuUsb::model().clearLog();
     QDir dir = QDir::current();
@@ -126,44 +130,72 @@ void TstWDevTrace::formAndCaptions()
     rig->window.reset();
 }
 
+namespace {
+
+// PCAP seconds count from 1970 (UTC), whatever the local zone in which the
+// line shows the time of day.
+const QByteArray Utc("UTC0");
+const QByteArray Kathmandu("NPT-5:45"); // 5:45 ahead, no summer time
+const QByteArray StJohns("NST3:30NDT,M3.2.0,M11.1.0"); // 3:30 behind, 2:30 in summer
+
+} // namespace
+
 void TstWDevTrace::records_data()
 {
     QTest::addColumn<int>("source"); // -1: an empty chunk
     QTest::addColumn<QByteArray>("frame");
-    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("when"); // local, made in the zone
     QTest::addColumn<int>("mask");
     QTest::addColumn<QString>("line"); // empty: not shown
     QTest::addColumn<QByteArray>("pcap"); // the record header
+    const QDate day(2024, 5, 14);
 
-    QTest::newRow("radio rx") << 0 << QByteArray::fromHex("01a0") << QTime(9, 5, 3, 7) << 0x01
+    QTest::newRow("radio rx") << 0 << QByteArray::fromHex("01a0") << Utc
+                              << QDateTime(day, QTime(9, 5, 3, 7)) << 0x01
                               << "09:05:03:007; Radio Rx=>0x01, 0xA0, "
-                              << QByteArray::fromHex("bf7f0000 581b0000 02000000 02000000");
-    QTest::newRow("digits") << 1 << QByteArray::fromHex("0f00ff10") << QTime(12, 34, 56, 789)
-                            << 0x02 << "12:34:56:789; Radio Tx=>0x0F, 0x00, 0xFF, 0x10, "
-                            << QByteArray::fromHex("f0b00000 080a0c00 04000000 04000000");
+                              << QByteArray::fromHex("3f294366 581b0000 02000000 02000000");
+    QTest::newRow("digits") << 1 << QByteArray::fromHex("0f00ff10") << Utc
+                            << QDateTime(day, QTime(12, 34, 56, 789)) << 0x02
+                            << "12:34:56:789; Radio Tx=>0x0F, 0x00, 0xFF, 0x10, "
+                            << QByteArray::fromHex("705a4366 080a0c00 04000000 04000000");
     QTest::newRow("one-byte record")
-        << 2 << QByteArray() << QTime(10, 0) << 0x04 << "10:00:00:000; LAN Rx=>"
-        << QByteArray::fromHex("a08c0000 00000000 00000000 00000000");
-    QTest::newRow("midnight") << 3 << QByteArray::fromHex("aa") << QTime(0, 0) << 0x08
-                              << "00:00:00:000; LAN Tx=>0xAA, "
-                              << QByteArray::fromHex("00000000 00000000 01000000 01000000");
-    QTest::newRow("last ms of the day")
-        << 0 << QByteArray::fromHex("55") << QTime(23, 59, 59, 999) << 0x01
+        << 2 << QByteArray() << Utc << QDateTime(day, QTime(10, 0)) << 0x04
+        << "10:00:00:000; LAN Rx=>" << QByteArray::fromHex("20364366 00000000 00000000 00000000");
+    // 1 March 2024, 00:00 in Kathmandu is 29 February, 18:15 UTC.
+    QTest::newRow("midnight, ahead of UTC")
+        << 3 << QByteArray::fromHex("aa") << Kathmandu
+        << QDateTime(QDate(2024, 3, 1), QTime(0, 0)) << 0x08 << "00:00:00:000; LAN Tx=>0xAA, "
+        << QByteArray::fromHex("a4c9e065 00000000 01000000 01000000");
+    // 15 January 2024, 00:00 in St. John's is 03:30 UTC.
+    QTest::newRow("midnight, behind UTC")
+        << 3 << QByteArray::fromHex("aa") << StJohns
+        << QDateTime(QDate(2024, 1, 15), QTime(0, 0)) << 0x08 << "00:00:00:000; LAN Tx=>0xAA, "
+        << QByteArray::fromHex("b8a6a465 00000000 01000000 01000000");
+    // 1 July 2024, 23:59:59.999 summer time in St. John's is 2 July, 02:29:59.999 UTC.
+    QTest::newRow("last ms of the day, summer time")
+        << 0 << QByteArray::fromHex("55") << StJohns
+        << QDateTime(QDate(2024, 7, 1), QTime(23, 59, 59, 999)) << 0x01
         << "23:59:59:999; Radio Rx=>0x55, "
-        << QByteArray::fromHex("7f510100 583e0f00 01000000 01000000");
-    QTest::newRow("mask 05, LAN rx") << 2 << QByteArray::fromHex("01") << QTime(1, 2, 3, 4) << 0x05
+        << QByteArray::fromHex("27668366 583e0f00 01000000 01000000");
+    QTest::newRow("mask 05, LAN rx") << 2 << QByteArray::fromHex("01") << Utc
+                                     << QDateTime(day, QTime(1, 2, 3, 4)) << 0x05
                                      << "01:02:03:004; LAN Rx=>0x01, "
-                                     << QByteArray::fromHex("8b0e0000 a00f0000 01000000 01000000");
-    QTest::newRow("mask 05, radio tx")
-        << 1 << QByteArray::fromHex("01") << QTime(1, 2, 3) << 0x05 << QString() << QByteArray();
-    QTest::newRow("source off") << 0 << QByteArray::fromHex("01") << QTime(1, 2, 3) << 0x0E
-                                << QString() << QByteArray();
-    QTest::newRow("source 4") << 4 << QByteArray::fromHex("01") << QTime(1, 2, 3) << 0x0F
-                              << QString() << QByteArray();
-    QTest::newRow("source 255") << 255 << QByteArray::fromHex("01") << QTime(1, 2, 3) << 0x0F
-                                << QString() << QByteArray();
-    QTest::newRow("empty chunk") << -1 << QByteArray() << QTime(1, 2, 3) << 0x0F << QString()
-                                 << QByteArray();
+                                     << QByteArray::fromHex("0bb84266 a00f0000 01000000 01000000");
+    QTest::newRow("mask 05, radio tx") << 1 << QByteArray::fromHex("01") << Utc
+                                       << QDateTime(day, QTime(1, 2, 3)) << 0x05 << QString()
+                                       << QByteArray();
+    QTest::newRow("source off") << 0 << QByteArray::fromHex("01") << Utc
+                                << QDateTime(day, QTime(1, 2, 3)) << 0x0E << QString()
+                                << QByteArray();
+    QTest::newRow("source 4") << 4 << QByteArray::fromHex("01") << Utc
+                              << QDateTime(day, QTime(1, 2, 3)) << 0x0F << QString()
+                              << QByteArray();
+    QTest::newRow("source 255") << 255 << QByteArray::fromHex("01") << Utc
+                                << QDateTime(day, QTime(1, 2, 3)) << 0x0F << QString()
+                                << QByteArray();
+    QTest::newRow("empty chunk") << -1 << QByteArray() << Utc << QDateTime(day, QTime(1, 2, 3))
+                                 << 0x0F << QString() << QByteArray();
 }
 
 // One record to the display and the text file, then to a PCAP file.
@@ -171,12 +203,15 @@ void TstWDevTrace::records()
 {
     QFETCH(int, source);
     QFETCH(QByteArray, frame);
-    QFETCH(QTime, time);
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, when);
     QFETCH(int, mask);
     QFETCH(QString, line);
     QFETCH(QByteArray, pcap);
+    const LocalZone local(zone);
     rig->open();
-    rig->now = time;
+    // Made again in the zone: the row's value was made in the machine's.
+    rig->now = QDateTime(when.date(), when.time());
     rig->tickSources(quint8(mask));
     rig->box("traceShow")->setChecked(true);
     QPushButton *run = rig->button("traceRun");
@@ -279,7 +314,8 @@ void TstWDevTrace::fileNames()
     QVERIFY(rig->box("traceFile")->isChecked());
     rig->box("traceFile")->setChecked(false);
 
-    const QByteArray record = QByteArray::fromHex("bf7f0000 581b0000 01000000 01000000") + '\x0f';
+    // 14 May 2024, 09:05:03.007 UTC.
+    const QByteArray record = QByteArray::fromHex("3f294366 581b0000 01000000 01000000") + '\x0f';
     if (kind == QLatin1String("refused")) {
         QCOMPARE(asked, QStringList {tr8("warning Файл ") + file + tr8(" не удалось открыть.")});
         if (pipe)

@@ -99,6 +99,11 @@ void TstWDevRadioIo::ids_data()
     QTest::newRow("length 3, 24-bit limit") << hex("03ffffffee") << 0xFFFFFF << hex("03ffffff");
     QTest::newRow("length 4") << hex("0400abcdef") << 11259375 << hex("03abcdef");
     QTest::newRow("length 4, above 24 bits") << hex("0401020304") << 0xFFFFFF << hex("03ffffff");
+    // Mended: four bytes with the top bit set are above the range too, not 0.
+    QTest::newRow("length 4, top bit set") << hex("0480000000") << 0xFFFFFF << hex("03ffffff");
+    QTest::newRow("length 4, all ones") << hex("04ffffffff") << 0xFFFFFF << hex("03ffffff");
+    QTest::newRow("length 4, below the top bit")
+        << hex("047fffffff") << 0xFFFFFF << hex("03ffffff");
     // Mended: a length byte from a file reads no more than 4 bytes.
     QTest::newRow("length 255") << hex("ff00001234") << 0x1234 << hex("03001234");
 }

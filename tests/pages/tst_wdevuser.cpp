@@ -8,6 +8,7 @@
 #include "pages/network/wdevuser.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -82,6 +83,7 @@ private slots:
     void defaultAndCloseLeaveTheSection();
     void showPassword();
     void mainWindowOpensTheUsersSection();
+    void formGrid();
 };
 
 void TstDevUser::levelZeroWritesDefaults()
@@ -227,6 +229,22 @@ void TstDevUser::mainWindowOpensTheUsersSection()
     const Section users(reinterpret_cast<const char *>(w.configData() + ImageLayout::Users.offset),
                         WDevUser::SectionSize);
     QCOMPARE(fieldText(users, 1), QStringLiteral("op"));
+}
+
+// Its own grid: margins 2, no space between the two equal columns, 5 pixels
+// between the rows.
+void TstDevUser::formGrid()
+{
+    Section section(WDevUser::SectionSize, '\0');
+    Page page(section, 1);
+    auto *grid = qobject_cast<QGridLayout *>(page.user->parentWidget()->layout());
+    QVERIFY(grid);
+    QCOMPARE(grid->contentsMargins(), QMargins(2, 2, 2, 2));
+    QCOMPARE(grid->horizontalSpacing(), 0);
+    QCOMPARE(grid->verticalSpacing(), 5);
+    QCOMPARE(grid->columnCount(), 2);
+    QCOMPARE(grid->columnMinimumWidth(0), grid->columnMinimumWidth(1));
+    QVERIFY(grid->columnMinimumWidth(0) > 0);
 }
 
 QTEST_MAIN(TstDevUser)

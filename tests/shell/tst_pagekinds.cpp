@@ -158,6 +158,8 @@ private slots:
     void textsFoundCutFit();
     void connectionDialogCutsNoText_data();
     void connectionDialogCutsNoText();
+    void tabShapes_data();
+    void tabShapes();
 
 private:
     // Builds and shows it in the area; the warnings from here on are collected.
@@ -373,6 +375,30 @@ void TstPageKinds::connectionDialogCutsNoText()
         QCOMPARE(TTextFit::lack(method), 0);
     }
     delete dialog.data();
+}
+
+void TstPageKinds::tabShapes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("shape");
+    QTest::newRow("IP channel") << int(PageNetCh) << int(QTabWidget::Triangular);
+    QTest::newRow("PHY") << int(PagePhy) << int(QTabWidget::Rounded);
+    QTest::newRow("radio port") << int(PageRadio) << int(QTabWidget::Rounded);
+}
+
+// Every tabbed editor is in document mode; only the IP channel window asks
+// for triangular tabs.
+void TstPageKinds::tabShapes()
+{
+    QFETCH(int, kind);
+    QFETCH(int, shape);
+    Image image(randomImage(13));
+    std::unique_ptr<WWinSub> page(open(makePageId(kind), 12, image));
+    QVERIFY(page);
+    const QList<QTabWidget *> tabs = page->findChildren<QTabWidget *>();
+    QCOMPARE(tabs.size(), 1);
+    QVERIFY(tabs.first()->documentMode());
+    QCOMPARE(int(tabs.first()->tabShape()), shape);
 }
 
 QTEST_MAIN(TstPageKinds)
