@@ -470,6 +470,25 @@ bool TThreadDev::acceptPayload(const QByteArray *data, TFifoByteArray *fifo)
     return false;
 }
 
+bool TThreadDev::acceptImage(const QByteArray *data, TFifoByteArray *fifo, const char *what,
+                             quint32 limit)
+{
+    if (!acceptPayload(data, fifo))
+        return false;
+    TTaskSts sts(fifo);
+    // Refused before the first request: a write that stopped at the limit
+    // would already have erased what lies below it.
+    if (quint32(data->size()) > limit) {
+        postMessage(QStringLiteral("Ошибка, размер ") + QString::fromUtf8(what) + QStringLiteral(" (")
+                    + QString::number(data->size()) + QStringLiteral(" байт) превышает ")
+                    + QString::number(limit) + QStringLiteral(" байт"));
+        sts.put(StsError);
+        return false;
+    }
+    sts.put(StsTotal, data->size());
+    return true;
+}
+
 // --- SPI flash ----------------------------------------------------------------------
 
 namespace {
@@ -785,17 +804,10 @@ void TThreadDev::cmdWriteIdent(const QByteArray *data, TFifoByteArray *fifo)
 
 void TThreadDev::cmdDspSoft(const QByteArray *data, TFifoByteArray *fifo)
 {
-    if (!acceptPayload(data, fifo))
+    // The board identifiers and the configuration follow the firmware area.
+    if (!acceptImage(data, fifo, "ПО DSP", DspSoftMaxSize))
         return;
     TTaskSts sts(fifo);
-    // The board identifiers and the configuration follow the firmware area.
-    if (quint32(data->size()) > DspSoftMaxSize) {
-        postMessage(QStringLiteral("Ошибка, размер ПО DSP превышает ")
-                    + QString::number(DspSoftMaxSize) + QStringLiteral(" байт"));
-        sts.put(StsError);
-        return;
-    }
-    sts.put(StsTotal, data->size());
     flashWrite(SpiDspStart, reinterpret_cast<const quint8 *>(data->constData()), data->size(), sts);
 }
 
@@ -1007,12 +1019,19 @@ bool TThreadDev::mcuFlashWrite(quint32 address, const quint8 *src, quint32 lengt
     return true;
 }
 
+bool TThreadDev::acceptMcuImage(const QByteArray *data, TFifoByteArray *fifo, quint32 address)
+{
+    // The boot loader must not reach into the firmware that follows it.
+    if (address == McuBootStart)
+        return acceptImage(data, fifo, "Boot Loader", McuBootMaxSize);
+    return acceptImage(data, fifo, "ПО MCU", McuSoftMaxSize);
+}
+
 void TThreadDev::cmdMcuWrite(const QByteArray *data, TFifoByteArray *fifo, quint32 address)
 {
-    if (!acceptPayload(data, fifo))
+    if (!acceptMcuImage(data, fifo, address))
         return;
     TTaskSts sts(fifo);
-    sts.put(StsTotal, data->size());
     mcuFlashWrite(address, reinterpret_cast<const quint8 *>(data->constData()),
                   quint32(data->size()), sts);
 }

@@ -31,6 +31,9 @@ enum : quint32 {
     McuFlashEnd = 0x08100000, // first address past the MCU flash
     McuBootStart = 0x08000000, // sector 0 on
     McuSoftStart = 0x080A0000, // sector 9 on
+    // Each MCU area ends where the next one begins.
+    McuBootMaxSize = McuSoftStart - McuBootStart,
+    McuSoftMaxSize = McuFlashEnd - McuSoftStart,
 };
 
 // The worker thread of the link: one per connection, with its own event loop.
@@ -144,8 +147,16 @@ protected:
     // The first steps of a payload command: clears the reply FIFO and, when not
     // connected or without payload, answers StsError and returns false.
     bool acceptPayload(const QByteArray *data, TFifoByteArray *fifo);
-    // CmdMcuSoft / CmdMcuBoot through mcuFlashWrite: the first steps, StsTotal,
-    // then the write at address (McuSoftStart or McuBootStart).
+    // The first steps of a firmware command: those of acceptPayload, then an
+    // image larger than its area (limit bytes) is refused with its size and
+    // the limit before anything is sent; else StsTotal. False after StsError.
+    bool acceptImage(const QByteArray *data, TFifoByteArray *fifo, const char *what,
+                     quint32 limit);
+    // acceptImage for the MCU area that starts at address (McuSoftStart or
+    // McuBootStart). Every road that writes the MCU passes here.
+    bool acceptMcuImage(const QByteArray *data, TFifoByteArray *fifo, quint32 address);
+    // CmdMcuSoft / CmdMcuBoot through mcuFlashWrite: acceptMcuImage, then the
+    // write at address.
     void cmdMcuWrite(const QByteArray *data, TFifoByteArray *fifo, quint32 address);
 
     // --- flash primitives; each reports through sts and the log ------------------
