@@ -24,6 +24,8 @@ const int TrcIdleMs = 25;
 const quint16 MonId = 10;
 // The login's data is as good as the password: never traced.
 const quint16 LoginId = 16;
+// Free bytes of the message FIFO that a trace line must leave to the other texts.
+const int TraceKeepFree = FifoCmdSize / 2;
 
 // Levels at which the compatibility check may be skipped.
 const int SkipLevelMin = 10;
@@ -317,7 +319,7 @@ int TThreadDev::wireRequest(TPkt *pkt)
 bool TThreadDev::acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, bool report)
 {
     pktSwapHeader(pkt);
-    traceRecv(pkt);
+    traceRecv(pkt, received);
     if (pktCheckReply(id, op, pkt, received) == TReplyCheck::Accepted)
         return true;
     if (report)
@@ -325,7 +327,7 @@ bool TThreadDev::acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, boo
     return false;
 }
 
-void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count)
+void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply)
 {
     const QString gap = QStringLiteral("   ");
     QString line = QString::fromLatin1(prefix);
@@ -333,26 +335,36 @@ void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count)
     line += QStringLiteral("Pkt.Op=0x") + hex(pkt->Op) + gap;
     line += QStringLiteral("Pkt.Ch=0x") + hex(pkt->Ch) + gap;
     line += QStringLiteral("Pkt.WdS=0x") + hex(pkt->WdS) + gap;
-    line += QStringLiteral("Pkt.RdS=0x") + hex(pkt->RdS) + gap;
-    count = qMin(count, int(PktMaxData));
+    line += QStringLiteral("Pkt.RdS=0x") + hex(pkt->RdS);
+    count = qBound(0, count, int(PktMaxData));
+    if (shortReply)
+        line += QStringLiteral(" (принято 0x") + hex(uint(count)) + ')';
+    line += gap;
     if (count && pkt->Id != LoginId) {
         line += QStringLiteral("Pkt.Data=");
         for (int i = 0; i < count; ++i)
             line += QStringLiteral("0x") + hex(pkt->Data[i]) + QStringLiteral("; ");
     }
-    postMessage(line);
+    // Trace lines leave room for the other texts: where the log falls behind,
+    // they are the ones lost, never a result or an error.
+    const QByteArray bytes = line.toUtf8();
+    if (msgFifo->freeBytes() - bytes.size() >= TraceKeepFree)
+        msgFifo->put(bytes);
 }
 
 void TThreadDev::traceSend(const TPkt *pkt)
 {
     if (level == TraceLevel)
-        tracePacket("Send->", pkt, pkt->WdS);
+        tracePacket("Send->", pkt, pkt->WdS, false);
 }
 
-void TThreadDev::traceRecv(const TPkt *pkt)
+void TThreadDev::traceRecv(const TPkt *pkt, int received)
 {
-    if (level == TraceLevel)
-        tracePacket("Recv->", pkt, pkt->RdS);
+    if (level != TraceLevel)
+        return;
+    // Only what arrived is shown; a reply shorter than its RdS says so.
+    const int arrived = received - PktHeaderSize;
+    tracePacket("Recv->", pkt, qMin<int>(pkt->RdS, arrived), arrived < pkt->RdS);
 }
 
 void TThreadDev::traceError(TPkt *pkt, int result)

@@ -114,8 +114,10 @@ protected:
     // report is false (an exchange that waits on past such replies reports
     // the first only). received is at least 8.
     bool acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, bool report = true);
+    // The packet trace of level 12. received: the bytes of the reply that
+    // arrived, header included.
     void traceSend(const TPkt *pkt);
-    void traceRecv(const TPkt *pkt);
+    void traceRecv(const TPkt *pkt, int received);
     // A failed exchange: the header back to host order, the report, then
     // onXferError.
     void traceError(TPkt *pkt, int result);
@@ -233,7 +235,8 @@ private:
     void spiFailed(const char *step, int result, TTaskSts &sts);
     void cmdPacket(const QByteArray *data);
     void cmdRequest(const QByteArray *data, TFifoByteArray *fifo);
-    void tracePacket(const char *prefix, const TPkt *pkt, int count);
+    // One trace line with count data bytes; shortReply: fewer arrived than RdS.
+    void tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply);
 
     bool connected = false;
     mutable QMutex connLock;

@@ -491,7 +491,7 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
             && frame.packet[2] == op) {
             // Same Id and Op, but it answers an earlier request that gave up.
             pktSwapHeader(&reply);
-            traceRecv(&reply);
+            traceRecv(&reply, n);
             if (passedOver < 0)
                 passedOver = at;
             continue;
