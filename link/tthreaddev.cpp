@@ -133,6 +133,11 @@ void TThreadDev::slCmd()
         // reach its window only, and are dropped once that window has gone.
         if (fifo)
             fifo->beginRun(cmd.run);
+        // A long command that ends because the link went away says so last,
+        // so that the log names the loss, not the step that met it, as the reason.
+        const bool task = cmd.command() >= CmdReadConfig && cmd.command() <= CmdMcuBoot
+            && isConnected();
+        linkLost = false;
         switch (cmd.command()) {
         case CmdReset:
             cmdReset();
@@ -179,6 +184,8 @@ void TThreadDev::slCmd()
         default: // 7 and everything above 15
             break;
         }
+        if (task && linkLost)
+            postMessage(QStringLiteral("Ошибка, потеряно соединение с контроллером, задача прервана"));
         cmd.data.reset();
     }
 }
@@ -286,6 +293,7 @@ void TThreadDev::setConnected(bool on)
             connected = false;
         }
         postMessage(QStringLiteral("Отключено соединение с контроллером") + ' ' + dev);
+        linkLost = true;
         trcMask = 0;
         monMask = 0;
     }

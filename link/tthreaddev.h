@@ -126,6 +126,9 @@ protected:
     // Every call that gets past the compatibility check posts its message and
     // emits sgConnect(); losing the connection clears both masks.
     void setConnected(bool on);
+    // The form's transport has gone (the network session closed) before the
+    // connected state could follow; setConnected(false) counts as well.
+    void markLinkLost() { linkLost = true; }
     void postMessage(const QString &text);
     // Monitor samples of input n; routed only while bit n of the mask is set.
     void routeMonitor(quint8 input, const void *data, quint16 length);
@@ -242,6 +245,7 @@ private:
     mutable QMutex connLock;
     mutable QMutex blockLock;
     bool blockHeld = false; // worker thread only
+    bool linkLost = false; // the link went away during the running command
     QTimer *trcTimer = nullptr;
 };
 

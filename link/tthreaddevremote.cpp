@@ -399,6 +399,14 @@ bool TThreadDevRemote::receiveFrame(TNetPkt &frame, const QDeadlineTimer &deadli
             return true;
         if (deadline.hasExpired() || stopRequested())
             return false;
+        // A closed session brings no reply: the wait ends now, not at its
+        // time-out. What came before the close is still taken.
+        if (!tcp->isConnected()) {
+            if (tcp->receive(frame, 0))
+                return true;
+            markLinkLost();
+            return false;
+        }
     }
 }
 
@@ -452,6 +460,9 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
     frame.length = quint16(length);
     std::memcpy(frame.packet, pkt, size_t(length));
     if (!tcp->transmit(frame)) {
+        // The session may have closed since the last exchange.
+        if (!tcp->isConnected())
+            markLinkLost();
         traceError(pkt, -1);
         return -3;
     }
@@ -474,8 +485,10 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
         if ((passedFrames && deadline.hasExpired()) || !receiveFrame(frame, deadline)) {
             if (pairingMatters)
                 abandoned.append({id, op, passedOver < 0 ? clock.elapsed() : passedOver});
-            traceError(pkt, -1);
-            return -1;
+            // -2 as without a session at all: the session closed meanwhile.
+            const int result = tcp->isConnected() ? -1 : -2;
+            traceError(pkt, result);
+            return result;
         }
         passedFrames = true;
         frameReceived();

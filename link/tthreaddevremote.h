@@ -70,7 +70,8 @@ protected:
     bool openRtp();
 
 private:
-    // Waits for one frame until the deadline or a stop request.
+    // Waits for one frame until the deadline, a stop request or the end of the
+    // session (which marks the link lost).
     bool receiveFrame(TNetPkt &frame, const QDeadlineTimer &deadline);
     // Any frame shows the controller alive: a full budget and a fresh timer.
     void frameReceived();
