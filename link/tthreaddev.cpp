@@ -24,6 +24,8 @@ const int TrcIdleMs = 25;
 const quint16 MonId = 10;
 // The login's data is as good as the password: never traced.
 const quint16 LoginId = 16;
+// Free bytes of the message FIFO that a trace line must leave to the other texts.
+const int TraceKeepFree = FifoCmdSize / 2;
 
 // Levels at which the compatibility check may be skipped.
 const int SkipLevelMin = 10;
@@ -131,6 +133,11 @@ void TThreadDev::slCmd()
         // reach its window only, and are dropped once that window has gone.
         if (fifo)
             fifo->beginRun(cmd.run);
+        // A long command that ends because the link went away says so last,
+        // so that the log names the loss, not the step that met it, as the reason.
+        const bool task = cmd.command() >= CmdReadConfig && cmd.command() <= CmdMcuBoot
+            && isConnected();
+        linkLost = false;
         switch (cmd.command()) {
         case CmdReset:
             cmdReset();
@@ -177,6 +184,8 @@ void TThreadDev::slCmd()
         default: // 7 and everything above 15
             break;
         }
+        if (task && linkLost)
+            postMessage(QStringLiteral("Ошибка, потеряно соединение с контроллером, задача прервана"));
         cmd.data.reset();
     }
 }
@@ -284,6 +293,7 @@ void TThreadDev::setConnected(bool on)
             connected = false;
         }
         postMessage(QStringLiteral("Отключено соединение с контроллером") + ' ' + dev);
+        linkLost = true;
         trcMask = 0;
         monMask = 0;
     }
@@ -317,7 +327,7 @@ int TThreadDev::wireRequest(TPkt *pkt)
 bool TThreadDev::acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, bool report)
 {
     pktSwapHeader(pkt);
-    traceRecv(pkt);
+    traceRecv(pkt, received);
     if (pktCheckReply(id, op, pkt, received) == TReplyCheck::Accepted)
         return true;
     if (report)
@@ -325,7 +335,7 @@ bool TThreadDev::acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, boo
     return false;
 }
 
-void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count)
+void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply)
 {
     const QString gap = QStringLiteral("   ");
     QString line = QString::fromLatin1(prefix);
@@ -333,26 +343,36 @@ void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count)
     line += QStringLiteral("Pkt.Op=0x") + hex(pkt->Op) + gap;
     line += QStringLiteral("Pkt.Ch=0x") + hex(pkt->Ch) + gap;
     line += QStringLiteral("Pkt.WdS=0x") + hex(pkt->WdS) + gap;
-    line += QStringLiteral("Pkt.RdS=0x") + hex(pkt->RdS) + gap;
-    count = qMin(count, int(PktMaxData));
+    line += QStringLiteral("Pkt.RdS=0x") + hex(pkt->RdS);
+    count = qBound(0, count, int(PktMaxData));
+    if (shortReply)
+        line += QStringLiteral(" (принято 0x") + hex(uint(count)) + ')';
+    line += gap;
     if (count && pkt->Id != LoginId) {
         line += QStringLiteral("Pkt.Data=");
         for (int i = 0; i < count; ++i)
             line += QStringLiteral("0x") + hex(pkt->Data[i]) + QStringLiteral("; ");
     }
-    postMessage(line);
+    // Trace lines leave room for the other texts: where the log falls behind,
+    // they are the ones lost, never a result or an error.
+    const QByteArray bytes = line.toUtf8();
+    if (msgFifo->freeBytes() - bytes.size() >= TraceKeepFree)
+        msgFifo->put(bytes);
 }
 
 void TThreadDev::traceSend(const TPkt *pkt)
 {
     if (level == TraceLevel)
-        tracePacket("Send->", pkt, pkt->WdS);
+        tracePacket("Send->", pkt, pkt->WdS, false);
 }
 
-void TThreadDev::traceRecv(const TPkt *pkt)
+void TThreadDev::traceRecv(const TPkt *pkt, int received)
 {
-    if (level == TraceLevel)
-        tracePacket("Recv->", pkt, pkt->RdS);
+    if (level != TraceLevel)
+        return;
+    // Only what arrived is shown; a reply shorter than its RdS says so.
+    const int arrived = received - PktHeaderSize;
+    tracePacket("Recv->", pkt, qMin<int>(pkt->RdS, arrived), arrived < pkt->RdS);
 }
 
 void TThreadDev::traceError(TPkt *pkt, int result)
@@ -468,6 +488,25 @@ bool TThreadDev::acceptPayload(const QByteArray *data, TFifoByteArray *fifo)
         return true;
     TTaskSts(fifo).put(StsError);
     return false;
+}
+
+bool TThreadDev::acceptImage(const QByteArray *data, TFifoByteArray *fifo, const char *what,
+                             quint32 limit)
+{
+    if (!acceptPayload(data, fifo))
+        return false;
+    TTaskSts sts(fifo);
+    // Refused before the first request: a write that stopped at the limit
+    // would already have erased what lies below it.
+    if (quint32(data->size()) > limit) {
+        postMessage(QStringLiteral("Ошибка, размер ") + QString::fromUtf8(what) + QStringLiteral(" (")
+                    + QString::number(data->size()) + QStringLiteral(" байт) превышает ")
+                    + QString::number(limit) + QStringLiteral(" байт"));
+        sts.put(StsError);
+        return false;
+    }
+    sts.put(StsTotal, data->size());
+    return true;
 }
 
 // --- SPI flash ----------------------------------------------------------------------
@@ -785,17 +824,10 @@ void TThreadDev::cmdWriteIdent(const QByteArray *data, TFifoByteArray *fifo)
 
 void TThreadDev::cmdDspSoft(const QByteArray *data, TFifoByteArray *fifo)
 {
-    if (!acceptPayload(data, fifo))
+    // The board identifiers and the configuration follow the firmware area.
+    if (!acceptImage(data, fifo, "ПО DSP", DspSoftMaxSize))
         return;
     TTaskSts sts(fifo);
-    // The board identifiers and the configuration follow the firmware area.
-    if (quint32(data->size()) > DspSoftMaxSize) {
-        postMessage(QStringLiteral("Ошибка, размер ПО DSP превышает ")
-                    + QString::number(DspSoftMaxSize) + QStringLiteral(" байт"));
-        sts.put(StsError);
-        return;
-    }
-    sts.put(StsTotal, data->size());
     flashWrite(SpiDspStart, reinterpret_cast<const quint8 *>(data->constData()), data->size(), sts);
 }
 
@@ -1007,12 +1039,19 @@ bool TThreadDev::mcuFlashWrite(quint32 address, const quint8 *src, quint32 lengt
     return true;
 }
 
+bool TThreadDev::acceptMcuImage(const QByteArray *data, TFifoByteArray *fifo, quint32 address)
+{
+    // The boot loader must not reach into the firmware that follows it.
+    if (address == McuBootStart)
+        return acceptImage(data, fifo, "Boot Loader", McuBootMaxSize);
+    return acceptImage(data, fifo, "ПО MCU", McuSoftMaxSize);
+}
+
 void TThreadDev::cmdMcuWrite(const QByteArray *data, TFifoByteArray *fifo, quint32 address)
 {
-    if (!acceptPayload(data, fifo))
+    if (!acceptMcuImage(data, fifo, address))
         return;
     TTaskSts sts(fifo);
-    sts.put(StsTotal, data->size());
     mcuFlashWrite(address, reinterpret_cast<const quint8 *>(data->constData()),
                   quint32(data->size()), sts);
 }

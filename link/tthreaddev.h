@@ -31,6 +31,9 @@ enum : quint32 {
     McuFlashEnd = 0x08100000, // first address past the MCU flash
     McuBootStart = 0x08000000, // sector 0 on
     McuSoftStart = 0x080A0000, // sector 9 on
+    // Each MCU area ends where the next one begins.
+    McuBootMaxSize = McuSoftStart - McuBootStart,
+    McuSoftMaxSize = McuFlashEnd - McuSoftStart,
 };
 
 // The worker thread of the link: one per connection, with its own event loop.
@@ -111,8 +114,10 @@ protected:
     // report is false (an exchange that waits on past such replies reports
     // the first only). received is at least 8.
     bool acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, bool report = true);
+    // The packet trace of level 12. received: the bytes of the reply that
+    // arrived, header included.
     void traceSend(const TPkt *pkt);
-    void traceRecv(const TPkt *pkt);
+    void traceRecv(const TPkt *pkt, int received);
     // A failed exchange: the header back to host order, the report, then
     // onXferError.
     void traceError(TPkt *pkt, int result);
@@ -121,6 +126,9 @@ protected:
     // Every call that gets past the compatibility check posts its message and
     // emits sgConnect(); losing the connection clears both masks.
     void setConnected(bool on);
+    // The form's transport has gone (the network session closed) before the
+    // connected state could follow; setConnected(false) counts as well.
+    void markLinkLost() { linkLost = true; }
     void postMessage(const QString &text);
     // Monitor samples of input n; routed only while bit n of the mask is set.
     void routeMonitor(quint8 input, const void *data, quint16 length);
@@ -144,8 +152,16 @@ protected:
     // The first steps of a payload command: clears the reply FIFO and, when not
     // connected or without payload, answers StsError and returns false.
     bool acceptPayload(const QByteArray *data, TFifoByteArray *fifo);
-    // CmdMcuSoft / CmdMcuBoot through mcuFlashWrite: the first steps, StsTotal,
-    // then the write at address (McuSoftStart or McuBootStart).
+    // The first steps of a firmware command: those of acceptPayload, then an
+    // image larger than its area (limit bytes) is refused with its size and
+    // the limit before anything is sent; else StsTotal. False after StsError.
+    bool acceptImage(const QByteArray *data, TFifoByteArray *fifo, const char *what,
+                     quint32 limit);
+    // acceptImage for the MCU area that starts at address (McuSoftStart or
+    // McuBootStart). Every road that writes the MCU passes here.
+    bool acceptMcuImage(const QByteArray *data, TFifoByteArray *fifo, quint32 address);
+    // CmdMcuSoft / CmdMcuBoot through mcuFlashWrite: acceptMcuImage, then the
+    // write at address.
     void cmdMcuWrite(const QByteArray *data, TFifoByteArray *fifo, quint32 address);
 
     // --- flash primitives; each reports through sts and the log ------------------
@@ -222,12 +238,14 @@ private:
     void spiFailed(const char *step, int result, TTaskSts &sts);
     void cmdPacket(const QByteArray *data);
     void cmdRequest(const QByteArray *data, TFifoByteArray *fifo);
-    void tracePacket(const char *prefix, const TPkt *pkt, int count);
+    // One trace line with count data bytes; shortReply: fewer arrived than RdS.
+    void tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply);
 
     bool connected = false;
     mutable QMutex connLock;
     mutable QMutex blockLock;
     bool blockHeld = false; // worker thread only
+    bool linkLost = false; // the link went away during the running command
     QTimer *trcTimer = nullptr;
 };
 

@@ -333,10 +333,9 @@ void TThreadDevLocal::cmdMcu(const QByteArray *data, TFifoByteArray *fifo, quint
         cmdMcuWrite(data, fifo, address);
         return;
     }
-    if (!acceptPayload(data, fifo))
+    if (!acceptMcuImage(data, fifo, address))
         return;
     TTaskSts sts(fifo);
-    sts.put(StsTotal, data->size());
     bootWrite(address, reinterpret_cast<const quint8 *>(data->constData()), quint32(data->size()),
               sts);
 }

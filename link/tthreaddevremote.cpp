@@ -430,6 +430,14 @@ bool TThreadDevRemote::receiveFrame(TNetPkt &frame, const QDeadlineTimer &deadli
             return true;
         if (deadline.hasExpired() || stopRequested())
             return false;
+        // A closed session brings no reply: the wait ends now, not at its
+        // time-out. What came before the close is still taken.
+        if (!tcp->isConnected()) {
+            if (tcp->receive(frame, 0))
+                return true;
+            markLinkLost();
+            return false;
+        }
     }
 }
 
@@ -478,11 +486,16 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
     if (stale)
         frameReceived();
 
-    const QDeadlineTimer deadline(qBound(0, timeout, timing.replyMs));
+    // The ordinary time-out is a setting (tests shorten it); a longer one that
+    // a command asks for (an MCU sector erase) stays as it is.
+    const QDeadlineTimer deadline(timeout == XferTimeout ? timing.replyMs : qMax(0, timeout));
     const int length = wireRequest(pkt);
     frame.length = quint16(length);
     std::memcpy(frame.packet, pkt, size_t(length));
     if (!tcp->transmit(frame)) {
+        // The session may have closed since the last exchange.
+        if (!tcp->isConnected())
+            markLinkLost();
         traceError(pkt, -1);
         return -3;
     }
@@ -505,6 +518,11 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
         if ((passedFrames && deadline.hasExpired()) || !receiveFrame(frame, deadline)) {
             if (pairingMatters)
                 abandoned.append({id, op, passedOver < 0 ? clock.elapsed() : passedOver});
+            if (!tcp->isConnected()) {
+                // -2 as without a session at all: the session closed meanwhile.
+                traceError(pkt, -2);
+                return -2;
+            }
             traceError(pkt, -1);
             // Silence, unless the worker is stopping; the login retries by itself.
             if (!passedFrames && id != LoginId && !stopRequested())
@@ -525,7 +543,7 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
             && frame.packet[2] == op) {
             // Same Id and Op, but it answers an earlier request that gave up.
             pktSwapHeader(&reply);
-            traceRecv(&reply);
+            traceRecv(&reply, n);
             if (passedOver < 0)
                 passedOver = at;
             continue;

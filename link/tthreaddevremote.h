@@ -30,7 +30,7 @@ enum : int {
 struct TNetTiming
 {
     int keepAliveMs = NetKeepAliveMs;
-    int replyMs = XferTimeout; // the longest an exchange waits for its reply
+    int replyMs = XferTimeout; // the reply wait of an ordinary exchange (XferTimeout)
     int retryMs = NetRetryMs;
     int budget = NetKeepAliveBudget;
     int reconnectMs = NetReconnectMs;
@@ -90,7 +90,8 @@ protected:
     bool openRtp();
 
 private:
-    // Waits for one frame until the deadline or a stop request.
+    // Waits for one frame until the deadline, a stop request or the end of the
+    // session (which marks the link lost).
     bool receiveFrame(TNetPkt &frame, const QDeadlineTimer &deadline);
     // Any frame shows the controller alive: a full budget and a fresh timer.
     void frameReceived();

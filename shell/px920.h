@@ -93,7 +93,8 @@ public:
     QList<int> defaultPageOrder() const { return pages.defaultOrder(); }
 
     // Firmware for the upload tasks: the chosen file's whole contents; false,
-    // with the array empty, when nothing was chosen or the file cannot be read.
+    // with the array empty, when nothing was chosen or the file cannot be read or
+    // is empty.
     bool readDspFile(QByteArray &bytes);
     bool readMcuFile(QByteArray &bytes);
     bool readBootFile(QByteArray &bytes);

@@ -249,6 +249,11 @@ bool PX920::readFirmwareFile(const char *filter, QByteArray &bytes)
         bytes.clear();
         return false;
     }
+    // Nothing to load: an upload of it would end as if it had loaded.
+    if (bytes.isEmpty()) {
+        warnFile(name, "пуст");
+        return false;
+    }
     return true;
 }
 

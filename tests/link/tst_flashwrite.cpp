@@ -278,7 +278,7 @@ void TstFlashWrite::refusedPayloads_data()
     // More would overwrite the board identifiers, then the configuration.
     QTest::newRow("DSP image over 0x60000")
         << int(CmdDspSoft) << 0x60001
-        << QStringLiteral("Ошибка, размер ПО DSP превышает 393216 байт");
+        << QStringLiteral("Ошибка, размер ПО DSP (393217 байт) превышает 393216 байт");
     const QString ids = QStringLiteral("Ошибка, размер идентификаторов платы не равен 12 байтам");
     QTest::newRow("identifiers of 11") << int(CmdWriteIdent) << 11 << ids;
     QTest::newRow("identifiers of 13") << int(CmdWriteIdent) << 13 << ids;

@@ -161,6 +161,9 @@ void TstMcuFlash::faults_data()
                                      << written + " " + Sts::steps(56, 600, 56) + " D" << QString();
     QTest::newRow("read-back empty") << int(TEmuFault::HeaderOnly) << 6 << 0 << -1 << written + " E"
                                      << QStringLiteral("Ошибка выполнения команды Read data");
+    // The controller leaves the bus at the first write: the log ends with the reason.
+    QTest::newRow("unplugged") << int(TEmuFault::Unplug) << 5 << 1 << -1 << " E"
+                               << QStringLiteral("Ошибка, потеряно соединение с контроллером, задача прервана");
 }
 
 void TstMcuFlash::faults()
@@ -184,6 +187,8 @@ void TstMcuFlash::faults()
         QVERIFY(t.elapsed() >= 500);
     if (!message.isEmpty())
         QVERIFY(fx.hasLog(message));
+    if (fault == int(TEmuFault::Unplug))
+        QCOMPARE(fx.log.value(fx.log.size() - 1), message);
 }
 
 void TstMcuFlash::busyFlashEndsWithinItsBound()

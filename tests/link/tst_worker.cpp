@@ -1,6 +1,8 @@
 #include "emuusb.h"
 #include "linkfixture.h"
 #include "link/tpkt.h"
+#include "link/tthreaddevlocal.h"
+#include "stsfixture.h"
 #include "temumodel.h"
 
 #include <QRegularExpression>
@@ -18,6 +20,8 @@ private slots:
     void commandRecords();
     void droppedWhileNotConnected();
     void levelAndPacketTrace();
+    void traceShowsWhatArrived();
+    void traceGivesWayToResults();
     void levelKeptForNextWorker();
     void traceMaskAndCadence();
     void failedTracePacketKeepsMask();
@@ -165,6 +169,57 @@ void TstWorker::levelAndPacketTrace()
     QVERIFY(postPacket(fx, 0x3A, 0x0B, 2, data));
     QVERIFY(fx.sync());
     QCOMPARE(fx.log.count(send), 2);
+}
+
+// A reply shorter than its RdS: the line holds the bytes that came and says
+// how many, never what the buffer held beyond them.
+void TstWorker::traceShowsWhatArrived()
+{
+    EmuUsb::plugController();
+    EmuUsb::model().setReply(0x3A, 0x0B, QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08\x09", 9));
+    LinkFixture fx(12);
+    QVERIFY(fx.startConnected());
+    const QString head = QStringLiteral("Recv->Pkt.Id=0x3A   Pkt.Op=0xB   Pkt.Ch=0x0   Pkt.WdS=0x0   ");
+
+    EmuUsb::model().setFault(TEmuFault::ShortData, 1, 0x3A, 0x0B, 7);
+    QVERIFY(postPacket(fx, 0x3A, 0x0B, 0, QByteArray(20, '\xEE')));
+    QVERIFY(fx.sync());
+    QCOMPARE(fx.log.filter(head),
+             QStringList(head + QStringLiteral("Pkt.RdS=0x9 (принято 0x2)   Pkt.Data=0x1; 0x2; ")));
+
+    // Only the header: no data part at all.
+    EmuUsb::model().setFault(TEmuFault::ShortData, 1, 0x3A, 0x0B, 9);
+    QVERIFY(postPacket(fx, 0x3A, 0x0B, 0, QByteArray(20, '\xEE')));
+    QVERIFY(fx.sync());
+    QCOMPARE(fx.log.filter(head).value(1), head + QStringLiteral("Pkt.RdS=0x9 (принято 0x0)   "));
+
+    // Whole: as before, without the count.
+    QVERIFY(postPacket(fx, 0x3A, 0x0B, 0, QByteArray(20, '\xEE')));
+    QVERIFY(fx.sync());
+    QCOMPARE(fx.log.filter(head).value(2),
+             head + QStringLiteral("Pkt.RdS=0x9   Pkt.Data=0x1; 0x2; 0x3; 0x4; 0x5; 0x6; 0x7; 0x8; 0x9; "));
+}
+
+// At level 12 an upload traces far more than the log takes between two of its
+// reads. Read only once the command has ended, the log has lost trace lines
+// but none of the command's own.
+void TstWorker::traceGivesWayToResults()
+{
+    EmuUsb::plugController();
+    WorkerRig<TThreadDevLocal> rig(12, CmdDspSoft);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.worker->isConnected(), 10000);
+    rig.messages();
+    rig.log.clear();
+    const QByteArray firmware = Sts::pattern(70000);
+    const QList<TStsRec> recs = rig.run(CmdDspSoft, firmware);
+    QVERIFY(!recs.isEmpty());
+    QCOMPARE(Sts::name(recs.last()), QStringLiteral("D"));
+    const QStringList log = rig.messages();
+    QVERIFY(!log.filter(QStringLiteral("Send->")).isEmpty());
+    QVERIFY2(log.size() < 100, qPrintable(QString::number(log.size()))); // most of the trace went
+    for (const char *line : {"Процесс записи запущен", "Процесс записи завершен, передано 70000 байт.",
+                             "Процесс проверки запущен", "Проверка данных выполнена. Ошибочных 0 байтов"})
+        QVERIFY2(log.contains(QString::fromUtf8(line)), line);
 }
 
 void TstWorker::levelKeptForNextWorker()

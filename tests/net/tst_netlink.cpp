@@ -32,6 +32,7 @@ private slots:
     void requestLongerThanAFrameIsRefused();
     void configurationReadAndWrite();
     void mcuFirmware();
+    void sessionClosedDuringMcuUpload();
     void resetOverTheNetwork();
     void dspBootRefused();
     void hostNameIsCut();
@@ -329,6 +330,32 @@ void TstNetLink::mcuFirmware()
     QCOMPARE(Sts::name(recs.value(0)), QStringLiteral("T1000"));
     QCOMPARE(Sts::name(recs.last()), QStringLiteral("D"));
     QCOMPARE(model.mcuPeek(0x080A0000, 1000), firmware);
+}
+
+// The controller goes away at the first write of an upload: the exchange ends
+// as the session closes, not at its time-out, and the log names the loss as
+// the reason, after the step that met it.
+void TstNetLink::sessionClosedDuringMcuUpload()
+{
+    start();
+    QVERIFY(fx->waitConnected());
+    model.setFault(TEmuFault::Unplug, 1, 5, 5);
+    const QByteArray firmware = Sts::pattern(2000, 7);
+    TFifoByteArray *fifo = fx->link.fifo(CmdMcuSoft);
+    fifo->clear();
+    QVERIFY(fx->link.postCmd(CmdMcuSoft, firmware.constData(), firmware.size()));
+    QVERIFY(QTest::qWaitFor([this] { return model.faultHits(TEmuFault::Unplug) == 1; }, 15000));
+    QElapsedTimer t;
+    t.start();
+    const QList<TStsRec> recs = Sts::collect(fifo);
+    QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(Sts::name(recs.value(recs.size() - 1)), QStringLiteral("E"));
+    const QString lost = QStringLiteral("Ошибка, потеряно соединение с контроллером, задача прервана");
+    QVERIFY(fx->waitLog(lost));
+    const int step = fx->log.indexOf(QStringLiteral("Ошибка выполнения командыMCU Flash Write data"));
+    QVERIFY(step >= 0);
+    QCOMPARE(fx->log.indexOf(lost), step + 1);
+    QVERIFY(fx->waitConnected(false));
 }
 
 void TstNetLink::resetOverTheNetwork()

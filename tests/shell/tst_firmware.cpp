@@ -5,14 +5,19 @@
 #include "emuusb.h"
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
+#include "link/tthreaddev.h"
+#include "shell/clogedit.h"
+#include "tasks/wdevtask.h"
 #include "shell/px920.h"
 #include "kit/tpagekind.h"
 #include "kit/wwinsub.h"
 #include "temumodel.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <memory>
@@ -41,6 +46,8 @@ private slots:
 
     void readFiles_data();
     void readFiles();
+    void uploadSizes_data();
+    void uploadSizes();
     void reset();
 
 private:
@@ -75,7 +82,8 @@ void TstFirmware::readFiles_data()
     QTest::newRow("MCU") << int(Mcu) << "mcu.bin" << firmware.left(1000) << "";
     QTest::newRow("boot loader") << int(Boot) << "a.boot" << QByteArray("\x01\x02\x00\x03", 4)
                                  << "";
-    QTest::newRow("empty file") << int(Dsp) << "empty.rom" << QByteArray() << "";
+    // Nothing to load: an upload would end as if it had loaded.
+    QTest::newRow("empty file") << int(Dsp) << "empty.rom" << QByteArray() << u("пуст");
     QTest::newRow("cancelled") << int(Mcu) << "" << QByteArray() << "";
     QTest::newRow("missing") << int(Boot) << "/none/x.boot" << QByteArray()
                              << u("не удалось открыть");
@@ -132,6 +140,111 @@ void TstFirmware::readFiles()
     QCOMPARE(ask->take(), expected);
     QCOMPARE(ok, !name.isEmpty() && warning.isEmpty());
     QCOMPARE(bytes, ok ? content : QByteArray());
+}
+
+// Every upload against the emulated controller, by the size of its file: an
+// empty file opens no task; an image larger than its area is refused before
+// anything reaches the controller; one that fits exactly still loads.
+void TstFirmware::uploadSizes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("level"); // 11: the MCU through its UART boot loader
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("refusal"); // the warning, or the log line; empty: it loads
+
+    const QString empty = u("пуст");
+    QTest::newRow("empty DSP") << int(PageTaskDsp) << 2 << 0 << empty;
+    QTest::newRow("empty MCU") << int(PageTaskMcuSoft) << 2 << 0 << empty;
+    QTest::newRow("empty boot loader") << int(PageTaskMcuBoot) << 11 << 0 << empty;
+
+    const auto over = [](const char *what, int limit) {
+        return u("Ошибка, размер %1 (%2 байт) превышает %3 байт")
+            .arg(u(what))
+            .arg(limit + 1)
+            .arg(limit);
+    };
+    QTest::newRow("boot loader over 640 KB") << int(PageTaskMcuBoot) << 11
+                                             << int(McuBootMaxSize) + 1
+                                             << over("Boot Loader", McuBootMaxSize);
+    QTest::newRow("MCU over 384 KB") << int(PageTaskMcuSoft) << 2 << int(McuSoftMaxSize) + 1
+                                     << over("ПО MCU", McuSoftMaxSize);
+    QTest::newRow("MCU over 384 KB, boot loader road")
+        << int(PageTaskMcuSoft) << 11 << int(McuSoftMaxSize) + 1 << over("ПО MCU", McuSoftMaxSize);
+    QTest::newRow("DSP over 384 KB") << int(PageTaskDsp) << 2 << int(DspSoftMaxSize) + 1
+                                     << over("ПО DSP", DspSoftMaxSize);
+
+    QTest::newRow("boot loader of 640 KB") << int(PageTaskMcuBoot) << 11 << int(McuBootMaxSize)
+                                           << QString();
+    QTest::newRow("MCU of 384 KB") << int(PageTaskMcuSoft) << 2 << int(McuSoftMaxSize)
+                                   << QString();
+    QTest::newRow("DSP of 384 KB") << int(PageTaskDsp) << 2 << int(DspSoftMaxSize) << QString();
+}
+
+void TstFirmware::uploadSizes()
+{
+    QFETCH(int, kind);
+    QFETCH(int, level);
+    QFETCH(int, size);
+    QFETCH(QString, refusal);
+    QVERIFY(connectToEmulator(w));
+    w->setServiceLevel(level);
+    TEmuModel &model = EmuUsb::model();
+    const QByteArray mcuBefore = model.mcuPeek(McuFlashStart, int(McuFlashEnd - McuFlashStart));
+    const QByteArray spiBefore = model.spiPeek(0, int(SpiFlashSize));
+
+    QByteArray image(size, '\0');
+    for (int i = 0; i < size; ++i)
+        image[i] = char((i * 37 + (i >> 9)) & 0xFF);
+    const QString name = QDir::current().absoluteFilePath(QStringLiteral("firmware.bin"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(image), qint64(size));
+    file.close();
+    ask->names << name;
+    QVERIFY(ask->take().isEmpty());
+    model.clearLog();
+
+    const int id = makePageId(kind);
+    w->slWinOpen(id);
+    const QPointer<WDevTask> task(qobject_cast<WDevTask *>(w->openPage(id)));
+    const QStringList asked = ask->take();
+    QCOMPARE(asked.size(), size ? 1 : 2); // the file dialog, and the warning
+    if (!size) {
+        QCOMPARE(asked.last(), u("warning Файл ") + name + ' ' + refusal + '.');
+        QVERIFY(!task);
+    } else if (!refusal.isEmpty()) {
+        QVERIFY(task);
+        QVERIFY(QTest::qWaitFor([&] { return !task || task->isFailed(); }, 120000));
+        QVERIFY2(task, "the task ended well");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return w->logEdit()->toPlainText().contains(refusal); }, 5000));
+    } else {
+        QVERIFY(task);
+        QVERIFY(QTest::qWaitFor([&] { return !task; }, 120000));
+        QVERIFY(!w->statusBar()->currentMessage().isEmpty());
+    }
+
+    if (!refusal.isEmpty()) {
+        // Not a request reached the controller, and neither memory changed.
+        QCOMPARE(model.requests().size(), 0);
+        QVERIFY(model.mcuPeek(McuFlashStart, mcuBefore.size()) == mcuBefore);
+        QVERIFY(model.spiPeek(0, spiBefore.size()) == spiBefore);
+        return;
+    }
+    QCOMPARE(model.violations(), QStringList());
+    if (kind == PageTaskDsp) {
+        QVERIFY(model.spiPeek(SpiDspStart, size) == image);
+        QVERIFY(model.spiPeek(SpiBoardIdStart, int(SpiFlashSize - SpiBoardIdStart))
+                == spiBefore.mid(int(SpiBoardIdStart)));
+        return;
+    }
+    const quint32 start = kind == PageTaskMcuBoot ? McuBootStart : McuSoftStart;
+    const int at = int(start - McuFlashStart);
+    QVERIFY(model.mcuPeek(start, size) == image);
+    // Each image keeps to its area.
+    QVERIFY(model.mcuPeek(McuFlashStart, at) == mcuBefore.left(at));
+    QVERIFY(model.mcuPeek(start + quint32(size), mcuBefore.size() - at - size)
+            == mcuBefore.mid(at + size));
 }
 
 void TstFirmware::reset()
