@@ -1,6 +1,7 @@
 #include "link/tthreaddevremote.h"
 #include "linkfixture.h"
 #include "loopback.h"
+#include "stsfixture.h"
 #include "temumodel.h"
 #include "temunet.h"
 
@@ -30,6 +31,7 @@ private slots:
     void budget();
     void longSilenceReconnects();
     void shortSilenceChangesNothing();
+    void longerWaitOfACommandStays();
 
 private:
     // Connects; with polling, a general statistics window runs.
@@ -241,3 +243,20 @@ void TstNetKeepAlive::shortSilenceChangesNothing()
 
 QTEST_MAIN(TstNetKeepAlive)
 #include "tst_netkeepalive.moc"
+
+// The reply wait is shortened here, but a command that asks for a longer one
+// (an MCU sector erase) keeps it: an erase answered after the ordinary wait
+// still succeeds, and nothing of the budget is spent.
+void TstNetKeepAlive::longerWaitOfACommandStays()
+{
+    QFETCH_GLOBAL(bool, polling);
+    QVERIFY(connectLink(polling));
+    model->setFault(TEmuFault::Late, 1, 5, 4, 2 * timing.replyMs);
+    const QByteArray firmware = Sts::pattern(1000, 7);
+    const QList<TStsRec> recs = Sts::run(*fx, CmdMcuSoft, &firmware);
+    QCOMPARE(Sts::name(recs.value(recs.size() - 1)), QStringLiteral("D"));
+    QCOMPARE(model->faultHits(TEmuFault::Late), 1);
+    QCOMPARE(model->mcuPeek(0x080A0000, 1000), firmware);
+    QVERIFY(fx->link.isConnected());
+    QCOMPARE(fx->countLog(Lost), 0);
+}
