@@ -413,7 +413,9 @@ void TstCodecInp::wideFontWidensTheWindow()
         for (QWidget *page : {static_cast<QWidget *>(w.win->inputPage()),
                               static_cast<QWidget *>(w.win->agcPage())}) {
             w.win->tabs()->setCurrentWidget(page);
-            QApplication::processEvents();
+            // The page is laid out, and the window fitted to it again.
+            for (int pass = 0; pass < 3; ++pass)
+                QApplication::processEvents();
             for (QWidget *control : page->findChildren<QWidget *>()) {
                 if (!control->isVisibleTo(page) || !(qobject_cast<QLabel *>(control)
                                                      || qobject_cast<QAbstractButton *>(control)))

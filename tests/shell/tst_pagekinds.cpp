@@ -1,5 +1,7 @@
 // One table over every registered page kind: a kind joins just by its row.
 
+#include "pagerig.h"
+
 #include "kit/tinvalidinput.h"
 #include "kit/tpagekind.h"
 #include "kit/tpagerow.h"
@@ -24,77 +26,14 @@
 
 #include <memory>
 
+using namespace pagerig;
+
 namespace {
 
 QString u(const char *text)
 {
     return QString::fromUtf8(text);
 }
-
-const int Guard = 64;
-const char GuardByte = '\x5A';
-
-// An image with guard bytes on both sides.
-struct Image
-{
-    explicit Image(const QByteArray &content)
-        : bytes(QByteArray(Guard, GuardByte) + content + QByteArray(Guard, GuardByte))
-    {
-    }
-    TSection view()
-    {
-        return TSection(reinterpret_cast<uchar *>(bytes.data()) + Guard, ImageLayout::Image.size);
-    }
-    QByteArray content() const { return bytes.mid(Guard, ImageLayout::Image.size); }
-    bool guardsIntact() const
-    {
-        return bytes.left(Guard) == QByteArray(Guard, GuardByte)
-            && bytes.right(Guard) == QByteArray(Guard, GuardByte);
-    }
-
-    QByteArray bytes;
-};
-
-QByteArray randomImage(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(ImageLayout::Image.size, '\0');
-    for (char &byte : bytes)
-        byte = char(random.generate() & 0xFF);
-    return bytes;
-}
-
-// What the test gives the pages' makers in place of the main window.
-class Host : public TPageHost
-{
-public:
-    Host(QWidget *parent, TDevLink *link, const TSection &image, int level)
-        : parent(parent)
-        , link(link)
-        , view(image)
-        , level(level)
-    {
-    }
-
-    QWidget *parentWidget() const override { return parent; }
-    int serviceLevel() const override { return level; }
-    TDevLink *devLink() const override { return link; }
-    TSection image() const override { return view; }
-    bool readFirmware(TFirmware, QByteArray &bytes) override
-    {
-        bytes = QByteArray(4096, '\xFF');
-        return true;
-    }
-    void resetDevice() override { ++resets; }
-
-    int resets = 0;
-
-private:
-    QWidget *parent;
-    TDevLink *link;
-    TSection view;
-    int level;
-};
 
 // The bytes of the image that differ, outside the given spans.
 QList<int> changedOutside(const QByteArray &before, const QByteArray &after,
@@ -122,11 +61,6 @@ QString listed(const QList<int> &offsets)
         + (offsets.size() > 8 ? QStringLiteral(" ...") : QString());
 }
 
-QString kindName(int id)
-{
-    return QStringLiteral("kind %1 index %2").arg(pageKind(id)).arg(pageIndex(id));
-}
-
 // Every warning while a page is built and shown.
 QStringList g_warnings;
 QtMessageHandler g_previous = nullptr;
@@ -136,57 +70,6 @@ void collect(QtMsgType type, const QMessageLogContext &context, const QString &m
         g_warnings << message;
     if (g_previous)
         g_previous(type, context, message);
-}
-
-// A control with a text (a label, a button, a combo or spin box, a line edit).
-bool hasText(const QWidget *widget)
-{
-    return qobject_cast<const QLabel *>(widget) || qobject_cast<const QAbstractButton *>(widget)
-        || qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
-        || qobject_cast<const QLineEdit *>(widget);
-}
-
-// Pixels of the widget that lie outside one of its containers up to root: a
-// control that grew to its text and was cut by a window that did not.
-int clipped(const QWidget *widget, const QWidget *root)
-{
-    int outside = 0;
-    for (const QWidget *outer = widget->parentWidget(); outer;
-         outer = outer == root ? nullptr : outer->parentWidget()) {
-        const QRect rect(widget->mapTo(outer, QPoint(0, 0)), widget->size());
-        outside = qMax(outside, rect.right() - outer->rect().right());
-        outside = qMax(outside, outer->rect().left() - rect.left());
-    }
-    return outside;
-}
-
-// The visible controls of root (or of one part of it) whose text is cut, with
-// what they show.
-QStringList cutTexts(QWidget *root, QWidget *part = nullptr)
-{
-    QStringList cut;
-    for (QWidget *widget : (part ? part : root)->findChildren<QWidget *>()) {
-        if (!widget->isVisible() || !hasText(widget))
-            continue;
-        const int lack = TTextFit::lack(widget);
-        const int outside = clipped(widget, root);
-        if (lack == 0 && outside == 0)
-            continue;
-        QString text = widget->objectName();
-        if (auto *label = qobject_cast<QLabel *>(widget))
-            text = label->text();
-        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-            text = button->text();
-        else if (auto *combo = qobject_cast<QComboBox *>(widget))
-            text = combo->currentText();
-        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
-            text = edit->text();
-        cut << QStringLiteral("%1 \"%2\" lacks %3 px, %4 px outside its window")
-                   .arg(QLatin1String(widget->metaObject()->className()), text)
-                   .arg(lack)
-                   .arg(outside);
-    }
-    return cut;
 }
 
 // The same on every tab of the page's tab widgets, each brought to the front.
