@@ -373,9 +373,9 @@ QList<QWidget *> shownBelow(QWidget *root)
 int neededHeight(const QWidget *widget)
 {
     const auto *tabs = qobject_cast<const QTabWidget *>(widget);
-    const auto *stack = tabs ? tabs->findChild<const QStackedWidget *>(
-                                   QString(), Qt::FindDirectChildrenOnly)
-                             : nullptr;
+    const auto *stack = tabs
+        ? tabs->findChild<const QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly)
+        : nullptr;
     if (!stack)
         return widget->minimumSizeHint().height();
     int rows = 0;

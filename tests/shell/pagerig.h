@@ -118,8 +118,8 @@ inline QString shownText(const QWidget *widget)
 
 inline QString described(const QWidget *widget)
 {
-    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(widget->metaObject()->className()),
-                                           shownText(widget));
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QLatin1String(widget->metaObject()->className()), shownText(widget));
 }
 
 // Pixels of the widget that lie outside one of its containers up to root, on

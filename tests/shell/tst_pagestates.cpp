@@ -89,8 +89,7 @@ QStringList faultsShown(QWidget *root)
         // The parts of a control (the field of a spin box, the scroll
         // buttons of a tab bar) are the control's own business.
         const QWidget *outer = widget->parentWidget();
-        if (!hasText(widget) || hasText(outer)
-            || qobject_cast<const QTabBar *>(outer))
+        if (!hasText(widget) || hasText(outer) || qobject_cast<const QTabBar *>(outer))
             continue;
         const QRect rect(widget->mapTo(root, QPoint(0, 0)), widget->size());
         if (row && !within(widget, row)) {
@@ -101,8 +100,7 @@ QStringList faultsShown(QWidget *root)
         for (int i = 0; i < texts.size(); ++i) {
             if (rect.intersects(rects.at(i)) && !within(widget, texts.at(i))
                 && !within(texts.at(i), widget))
-                faults << described(widget) + QStringLiteral(" overlaps ")
-                        + described(texts.at(i));
+                faults << described(widget) + QStringLiteral(" overlaps ") + described(texts.at(i));
         }
         texts << widget;
         rects << rect;
@@ -213,8 +211,7 @@ private:
 
     void walk(QSet<QComboBox *> &seen)
     {
-        for (QList<QComboBox *> next = fresh(seen); !next.isEmpty() && window;
-             next = fresh(seen)) {
+        for (QList<QComboBox *> next = fresh(seen); !next.isEmpty() && window; next = fresh(seen)) {
             QComboBox *box = next.first();
             seen.insert(box);
             QSet<QComboBox *> before = seen;
@@ -249,8 +246,7 @@ private:
     }
 
     // Chooses a value and walks the boxes it brings (those not in skipped).
-    void walkUnder(QComboBox *box, int index, QSet<QComboBox *> skipped,
-                   QSet<QComboBox *> &seen)
+    void walkUnder(QComboBox *box, int index, QSet<QComboBox *> skipped, QSet<QComboBox *> &seen)
     {
         if (!box->isEnabled())
             return;
