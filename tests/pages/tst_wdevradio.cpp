@@ -167,6 +167,7 @@ private slots:
     void typePagesCutNoText();
     void pinBoxesKeepOneWidth_data();
     void pinBoxesKeepOneWidth();
+    void typeChangeKeepsTheHeightItNeeds();
 
     void modeRecord_data();
     void modeRecord();
@@ -513,6 +514,28 @@ void TstWDevRadio::pinBoxesKeepOneWidth()
             QCOMPARE(box->width(), first->width());
             QCOMPARE(box->mapTo(pins, QPoint()).x(), first->mapTo(pins, QPoint()).x());
         }
+    }
+    window.reset();
+    QApplication::setFont(original);
+}
+
+// At 9 pt every type's rows fit the prescribed height: a type change widens
+// the window where its texts need it, and leaves its height as it is.
+void TstWDevRadio::typeChangeKeepsTheHeightItNeeds()
+{
+    const QFont original = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    Guarded section(SectionSize);
+    section[0] = uchar(WDevRadioMode::TypeOff);
+    std::unique_ptr<WDevRadio> window(open(section, 12));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    for (int type = WDevRadioMode::TypeAudio; type <= WDevRadioMode::TypeOff; ++type) {
+        choose(combo(window.get(), "comboType"), type);
+        for (int pass = 0; pass < 3; ++pass)
+            QApplication::processEvents();
+        QVERIFY2(window->height() == 385,
+                 qPrintable(QStringLiteral("type %1: %2").arg(type).arg(window->height())));
     }
     window.reset();
     QApplication::setFont(original);
