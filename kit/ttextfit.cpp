@@ -339,21 +339,22 @@ void widenControls(Fitting &fitting, const QList<QWidget *> &widgets)
     }
 }
 
-// A widget that takes part in its parent's layout: not hidden, or a page of
-// a stack (a tab that is not at the front). Pages out of the tabs and hidden
-// rows fit when they are shown.
+// A widget the fit looks at: all but the pages of a tab widget that are no
+// tab (they fit when they become one) and other windows (popups). Hidden
+// rows are fitted with the rest, so that their columns keep in line with
+// the rows shown when they are shown.
 bool inPlay(const QWidget *widget)
 {
     if (widget->isWindow())
         return false;
-    if (!widget->isHidden())
-        return true;
-    const auto *stack = qobject_cast<const QStackedWidget *>(widget->parentWidget());
-    return stack && stack->indexOf(const_cast<QWidget *>(widget)) >= 0;
+    const QWidget *parent = widget->parentWidget();
+    if (const auto *stack = qobject_cast<const QStackedWidget *>(parent))
+        return stack->indexOf(const_cast<QWidget *>(widget)) >= 0;
+    return !(widget->isHidden() && qobject_cast<const QTabWidget *>(parent));
 }
 
-// The widgets in play below root, outermost first.
-QList<QWidget *> shownBelow(QWidget *root)
+// The widgets below root the fit looks at, outermost first.
+QList<QWidget *> inPlayBelow(QWidget *root)
 {
     QList<QWidget *> widgets {root};
     for (int i = 0; i < widgets.size(); ++i) {
@@ -400,7 +401,7 @@ void invalidate(QLayout *layout)
 bool fitBelow(QWidget *root, bool apply)
 {
     Fitting fitting(apply);
-    QList<QWidget *> widgets = shownBelow(root);
+    QList<QWidget *> widgets = inPlayBelow(root);
     widenControls(fitting, widgets);
     if (fitting.done())
         return true;
@@ -536,7 +537,7 @@ private:
     uint constraints() const
     {
         uint seed = qHash(root->width()) ^ qHash(root->height());
-        for (const QWidget *widget : shownBelow(root)) {
+        for (const QWidget *widget : inPlayBelow(root)) {
             for (int value : {widget->minimumWidth(), widget->minimumHeight(),
                               widget->maximumWidth(), widget->maximumHeight()})
                 seed = seed * 31 + uint(value);
