@@ -1,3 +1,4 @@
+#include "desktopfont.h"
 #include "kit/ttextfit.h"
 #include "kit/wdevpage.h"
 
@@ -348,12 +349,6 @@ struct TabbedWindow
     WDevPage *other;
 };
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
 } // namespace
 
 // After the window is shown, rows shown on a page, a page added as a tab and
@@ -365,35 +360,35 @@ void TstTextFit::everyLaterStateFits()
     TTextFit::keepFitting(window.root.get());
     window.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.root.get()));
-    settle();
+    settleLayouts();
     QCOMPARE(window.root->size(), QSize(410, 385));
 
     QWidget *rows = window.addRows(20);
-    settle();
+    settleLayouts();
     QVERIFY2(window.outside().isEmpty(), qPrintable(window.outside().join(", ")));
     QVERIFY(window.root->height() > 385);
     QVERIFY(window.page->height() >= rows->geometry().bottom());
     QVERIFY(window.buttons->y() > window.tabs->geometry().bottom());
 
     window.tabs->addTab(window.other, QStringLiteral("other"));
-    settle();
+    settleLayouts();
     QVERIFY(window.root->width() > 410);
     QCOMPARE(TTextFit::lack(window.other->findChild<QLabel *>()), 0);
     window.tabs->setCurrentWidget(window.other);
-    settle();
+    settleLayouts();
     QVERIFY2(window.outside().isEmpty(), qPrintable(window.outside().join(", ")));
 
     window.tabs->setCurrentWidget(window.page);
     auto *label = window.first->findChild<QLabel *>();
     label->setText(QString(90, QLatin1Char('M')));
-    settle();
+    settleLayouts();
     QCOMPARE(TTextFit::lack(label), 0);
     QVERIFY2(window.outside().isEmpty(), qPrintable(window.outside().join(", ")));
 
     // Rows taken away again: nothing shrinks under the user's eyes.
     const QSize grown = window.root->size();
     WDevPage::removePart(window.page, rows);
-    settle();
+    settleLayouts();
     QCOMPARE(window.root->size(), grown);
 }
 
@@ -416,7 +411,7 @@ void TstTextFit::aStateThatFitsAsksNothingAgain()
     TTextFit::keepFitting(window.root.get());
     window.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.root.get()));
-    settle();
+    settleLayouts();
 
     struct Counter : QObject
     {

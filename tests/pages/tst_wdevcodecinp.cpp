@@ -1,3 +1,4 @@
+#include "desktopfont.h"
 #include "guarded.h"
 #include "tests/shell/formrow.h"
 
@@ -414,8 +415,7 @@ void TstCodecInp::wideFontWidensTheWindow()
                               static_cast<QWidget *>(w.win->agcPage())}) {
             w.win->tabs()->setCurrentWidget(page);
             // The page is laid out, and the window fitted to it again.
-            for (int pass = 0; pass < 3; ++pass)
-                QApplication::processEvents();
+            settleLayouts();
             for (QWidget *control : page->findChildren<QWidget *>()) {
                 if (!control->isVisibleTo(page) || !(qobject_cast<QLabel *>(control)
                                                      || qobject_cast<QAbstractButton *>(control)))

@@ -2,6 +2,7 @@
 // applications.
 
 #include "tabarea.h"
+#include "desktopfont.h"
 #include "guarded.h"
 #include "tests/shell/formrow.h"
 
@@ -18,7 +19,6 @@
 #include "pages/network/wdevnetchmot.h"
 #include "pages/network/wdevnetchrtp.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -394,8 +394,7 @@ void TstWDevNetCh::settingsKeepOneColumn_data()
 void TstWDevNetCh::settingsKeepOneColumn()
 {
     QFETCH(int, points);
-    const QFont original = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+    const DesktopFont font(points);
     QMdiArea area;
     area.resize(1200, 900);
     area.show();
@@ -414,8 +413,7 @@ void TstWDevNetCh::settingsKeepOneColumn()
         QVERIFY(box);
         box->setCurrentIndex(box->findData(0)); // static addresses, client
     }
-    for (int pass = 0; pass < 3; ++pass)
-        QApplication::processEvents();
+    settleLayouts();
     QWidget *page = window->tabs()->widget(0);
     QList<QWidget *> column;
     for (QWidget *control : page->findChildren<QWidget *>()) {
@@ -430,7 +428,6 @@ void TstWDevNetCh::settingsKeepOneColumn()
         QCOMPARE(control->mapTo(page, QPoint()).x(), column.first()->mapTo(page, QPoint()).x());
     }
     delete window;
-    QApplication::setFont(original);
 }
 
 void TstWDevNetCh::lcpRecord_data()

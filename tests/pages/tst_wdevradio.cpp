@@ -3,6 +3,7 @@
 // writes into the port section, and the mode page's record.
 
 #include "tabarea.h"
+#include "desktopfont.h"
 #include "guarded.h"
 
 #include "kit/tinvalidinput.h"
@@ -16,7 +17,6 @@
 #include "pages/radio/wdevradiomode.h"
 #include "pages/radio/wdevradiotypepage.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -487,8 +487,7 @@ void TstWDevRadio::pinBoxesKeepOneWidth()
 {
     QFETCH(int, points);
     QFETCH(int, type);
-    const QFont original = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+    const DesktopFont font(points);
     Guarded section(SectionSize);
     section[0] = uchar(WDevRadioMode::TypeOff);
     std::unique_ptr<WDevRadio> window(open(section, 12));
@@ -502,8 +501,7 @@ void TstWDevRadio::pinBoxesKeepOneWidth()
     }
     QVERIFY(pins);
     window->tabs()->setCurrentWidget(pins);
-    for (int pass = 0; pass < 3; ++pass)
-        QApplication::processEvents();
+    settleLayouts();
     for (const char *key : {"comboFunction%1", "comboLevel%1"}) {
         const QComboBox *first = pins->findChild<QComboBox *>(QString::fromLatin1(key).arg(0));
         QVERIFY(first);
@@ -515,16 +513,13 @@ void TstWDevRadio::pinBoxesKeepOneWidth()
             QCOMPARE(box->mapTo(pins, QPoint()).x(), first->mapTo(pins, QPoint()).x());
         }
     }
-    window.reset();
-    QApplication::setFont(original);
 }
 
 // At 9 pt every type's rows fit the prescribed height: a type change widens
 // the window where its texts need it, and leaves its height as it is.
 void TstWDevRadio::typeChangeKeepsTheHeightItNeeds()
 {
-    const QFont original = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const DesktopFont font(9);
     Guarded section(SectionSize);
     section[0] = uchar(WDevRadioMode::TypeOff);
     std::unique_ptr<WDevRadio> window(open(section, 12));
@@ -532,13 +527,10 @@ void TstWDevRadio::typeChangeKeepsTheHeightItNeeds()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     for (int type = WDevRadioMode::TypeAudio; type <= WDevRadioMode::TypeOff; ++type) {
         choose(combo(window.get(), "comboType"), type);
-        for (int pass = 0; pass < 3; ++pass)
-            QApplication::processEvents();
+        settleLayouts();
         QVERIFY2(window->height() == 385,
                  qPrintable(QStringLiteral("type %1: %2").arg(type).arg(window->height())));
     }
-    window.reset();
-    QApplication::setFont(original);
 }
 
 // Stored record -> the record a save writes back.

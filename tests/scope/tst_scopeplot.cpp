@@ -1,3 +1,4 @@
+#include "desktopfont.h"
 #include "paintcount.h"
 
 #include "link/tdevlink.h"
@@ -7,7 +8,6 @@
 #include "kit/ttexts.h"
 #include "kit/wwinsub.h"
 
-#include <QApplication>
 #include <QDial>
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
@@ -156,7 +156,8 @@ void TstScopePlot::firstState()
     // left of 0.
     QCOMPARE(scope->xLabelTexts().size(), 10);
     for (int i = 1; i <= 10; ++i)
-        QCOMPARE(scope->xLabelTexts().at(i - 1), QString::number(v.x() + i * v.width() / 10, 'f', 0));
+        QCOMPARE(scope->xLabelTexts().at(i - 1),
+                 QString::number(v.x() + i * v.width() / 10, 'f', 0));
     QVERIFY(qAbs(scope->xLabelTexts().first().toInt() - 32) <= 1);
     QVERIFY(qAbs(scope->xLabelTexts().last().toInt() - 320) <= 1);
 }
@@ -332,8 +333,7 @@ void TstScopePlot::gainAndScale()
         ->click();
     QCOMPARE(scope->findChild<QLineEdit *>(QStringLiteral("text") + name)->text(), text);
     // The view lays out its scroll bars for the new zoom.
-    for (int pass = 0; pass < 3; ++pass)
-        QApplication::processEvents();
+    settleLayouts();
 
     // The view shows the scene divided by gain x scale on that axis only.
     const QRectF v = scope->visibleRect();
@@ -448,8 +448,7 @@ void TstScopePlot::gridLabelsApart_data()
 void TstScopePlot::gridLabelsApart()
 {
     QFETCH(int, points);
-    const QFont original = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+    const DesktopFont font(points);
     open();
     auto *view = child<WDevGraphicsView>("view");
     const auto overlaps = [view]() {
@@ -473,8 +472,7 @@ void TstScopePlot::gridLabelsApart()
         return found;
     };
     const auto settled = [&overlaps]() {
-        for (int pass = 0; pass < 3; ++pass)
-            QApplication::processEvents();
+        settleLayouts();
         return overlaps();
     };
     QStringList found = settled();
@@ -491,7 +489,6 @@ void TstScopePlot::gridLabelsApart()
     found = settled();
     QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("X=1x1000: ") + found.join(", ")));
     scope.reset();
-    QApplication::setFont(original);
 }
 
 void TstScopePlot::chunksDroppedWhileStopped()

@@ -3,6 +3,7 @@
 // desktop. In every state no text is cut, nothing sticks out of its window,
 // no control lies under the button row and no two texts overlap.
 
+#include "desktopfont.h"
 #include "pagerig.h"
 
 #include "kit/tinvalidinput.h"
@@ -11,14 +12,12 @@
 #include "shell/px920.h"
 #include "shell/wdevconnect.h"
 
-#include <QApplication>
 #include <QMdiArea>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using namespace pagerig;
@@ -64,13 +63,6 @@ int shownCount(QWidget *root)
             count += widget->isEnabled() ? 2 : 1;
     }
     return count;
-}
-
-// Lets a change take effect: the layouts, and a fit that follows them.
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
 }
 
 bool within(const QWidget *widget, const QWidget *outer)
@@ -153,7 +145,7 @@ private:
         path << QStringLiteral("%1 = \"%2\"").arg(box->objectName(), box->itemText(index));
         box->setCurrentIndex(index);
         emit box->activated(index);
-        settle();
+        settleLayouts();
     }
 
     void choose(QComboBox *box, int index)
@@ -182,13 +174,13 @@ private:
                     continue;
                 checked.insert(page, shows);
                 tabs->setCurrentIndex(i);
-                settle();
+                settleLayouts();
                 for (const QString &fault : faultsShown(window))
                     found << tabs->tabText(i) + QStringLiteral(": ") + fault;
             }
             if (tabs->currentIndex() != front) {
                 tabs->setCurrentIndex(front);
-                settle();
+                settleLayouts();
             }
         }
         found.removeDuplicates();
@@ -345,7 +337,7 @@ void TstPageStates::everyStateFits()
     QFETCH(int, points);
     QFETCH(int, id);
     QFETCH(int, level);
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+    const DesktopFont font(points);
     Image image(newConfiguration);
     Host host(parent.get(), link.get(), image.view(), level);
     QPointer<WWinSub> page = pages.row(pageKind(id))->maker(host, id);
@@ -356,7 +348,7 @@ void TstPageStates::everyStateFits()
     QVERIFY(QTest::qWaitForWindowExposed(page));
     // Laid out as shown, not painted: the walk reads geometry only.
     area->setUpdatesEnabled(false);
-    settle();
+    settleLayouts();
     Walk walk(page);
     walk.run();
     delete page.data();
@@ -380,14 +372,14 @@ void TstPageStates::connectionDialogFitsEveryState_data()
 void TstPageStates::connectionDialogFitsEveryState()
 {
     QFETCH(int, points);
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+    const DesktopFont font(points);
     TLinkConfig config;
     config.setDefaults();
     config.kind = quint8(LinkUsb);
     QPointer<WDevConnect> dialog = new WDevConnect(nullptr, &config);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    settle();
+    settleLayouts();
     Walk walk(dialog);
     walk.run();
     delete dialog.data();
