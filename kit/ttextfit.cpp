@@ -3,16 +3,19 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -124,17 +127,14 @@ int lineEditLack(const QLineEdit *edit, int width)
     return edit->fontMetrics().horizontalAdvance(text) - inner;
 }
 
-int depth(const QWidget *widget)
-{
-    int n = 0;
-    for (; widget; widget = widget->parentWidget())
-        ++n;
-    return n;
-}
-
 bool fixedWidth(const QWidget *widget)
 {
     return widget->minimumWidth() == widget->maximumWidth();
+}
+
+bool fixedHeight(const QWidget *widget)
+{
+    return widget->minimumHeight() == widget->maximumHeight();
 }
 
 QVector<int> columnsOf(const QGridLayout *grid)
@@ -185,11 +185,34 @@ void addNeeds(const QGridLayout *grid, int spacing, QVector<int> &need)
     }
 }
 
+// One pass of the fit over a window. A check changes nothing and only finds
+// whether anything lacks room; the fit itself grows what does.
+class Fitting
+{
+public:
+    explicit Fitting(bool apply)
+        : apply(apply)
+    {
+    }
+
+    // Whether to grow: a check notes that it would.
+    bool grow()
+    {
+        grew = true;
+        return apply;
+    }
+    // A check has its answer.
+    bool done() const { return grew && !apply; }
+
+    const bool apply;
+    bool grew = false;
+};
+
 // Grids in containers of fixed width that were prescribed alike (the parts
 // of one page), fitted as one so that their columns keep in line: each column
 // gets what its widgets need, first from the room that other columns were
 // given beyond their needs, then by widening the containers.
-void fitGrids(const QList<QWidget *> &containers)
+void fitGrids(Fitting &fitting, const QList<QWidget *> &containers)
 {
     auto *first = static_cast<QGridLayout *>(containers.first()->layout());
     const int columns = first->columnCount();
@@ -215,7 +238,7 @@ void fitGrids(const QList<QWidget *> &containers)
     bool fits = true;
     for (int c = 0; c < columns; ++c)
         fits = fits && need[c] <= given[c] - squeeze;
-    if (fits)
+    if (fits || !fitting.grow())
         return;
 
     int needed = 0;
@@ -253,7 +276,8 @@ void fitGrids(const QList<QWidget *> &containers)
 
 // The grid containers of fixed width among a widget's children (or the
 // widget itself), by how they were prescribed.
-void fitChildGrids(QWidget *parent, const QMap<QWidget *, QVector<int>> &prescribed)
+void fitChildGrids(Fitting &fitting, QWidget *parent,
+                   const QMap<QWidget *, QVector<int>> &prescribed)
 {
     QMap<QVector<int>, QList<QWidget *>> alike;
     for (QObject *child : parent->children()) {
@@ -262,8 +286,270 @@ void fitChildGrids(QWidget *parent, const QMap<QWidget *, QVector<int>> &prescri
             alike[prescribed.value(widget)] << widget;
     }
     for (const QList<QWidget *> &grids : qAsConst(alike))
-        fitGrids(grids);
+        fitGrids(fitting, grids);
 }
+
+// Controls given one width in one column of alike grids (the choices of a
+// page, the function boxes of a pin table) keep one width when one of them
+// grows: they are one group. Other controls of fixed width are groups of
+// their own.
+QList<QList<QWidget *>> columnGroups(const QList<QWidget *> &widgets)
+{
+    QMap<QVector<qint64>, QList<QWidget *>> keyed;
+    QList<QList<QWidget *>> groups;
+    for (QWidget *widget : widgets) {
+        if (!fixedWidth(widget))
+            continue;
+        QWidget *container = widget->parentWidget();
+        auto *grid = container ? qobject_cast<QGridLayout *>(container->layout()) : nullptr;
+        const int at = grid ? grid->indexOf(widget) : -1;
+        if (at < 0) {
+            groups << QList<QWidget *> {widget};
+            continue;
+        }
+        int row, column, rowSpan, columnSpan;
+        grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+        QVector<qint64> key {qint64(quintptr(container->parentWidget())), column, columnSpan,
+                             widget->minimumWidth()};
+        for (int width : columnsOf(grid))
+            key << width;
+        keyed[key] << widget;
+    }
+    for (const QList<QWidget *> &group : qAsConst(keyed))
+        groups << group;
+    return groups;
+}
+
+void widenControls(Fitting &fitting, const QList<QWidget *> &widgets)
+{
+    for (const QList<QWidget *> &group : columnGroups(widgets)) {
+        int width = 0;
+        bool lacking = false;
+        for (QWidget *widget : group) {
+            const int missing = TTextFit::lack(widget, widget->minimumWidth());
+            lacking = lacking || missing > 0;
+            width = qMax(width, widget->minimumWidth() + missing);
+        }
+        if (!lacking || !fitting.grow())
+            continue;
+        for (QWidget *widget : group) {
+            if (widget->minimumWidth() < width)
+                widget->setFixedWidth(width);
+        }
+    }
+}
+
+// A widget the fit looks at: all but the pages of a tab widget that are no
+// tab (they fit when they become one) and other windows (popups). Hidden
+// rows are fitted with the rest, so that their columns keep in line with
+// the rows shown when they are shown.
+bool inPlay(const QWidget *widget)
+{
+    if (widget->isWindow())
+        return false;
+    const QWidget *parent = widget->parentWidget();
+    if (const auto *stack = qobject_cast<const QStackedWidget *>(parent))
+        return stack->indexOf(const_cast<QWidget *>(widget)) >= 0;
+    return !(widget->isHidden() && qobject_cast<const QTabWidget *>(parent));
+}
+
+// The widgets below root the fit looks at, outermost first.
+QList<QWidget *> inPlayBelow(QWidget *root)
+{
+    QList<QWidget *> widgets {root};
+    for (int i = 0; i < widgets.size(); ++i) {
+        for (QObject *child : widgets.at(i)->children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (widget && inPlay(widget))
+                widgets << widget;
+        }
+    }
+    widgets.removeFirst();
+    return widgets;
+}
+
+// The height a container needs for its rows. A tab widget needs what the
+// rows of its pages need, not their prescribed height: a page is made as
+// tall as the whole tab widget, tabs included.
+int neededHeight(const QWidget *widget)
+{
+    const auto *tabs = qobject_cast<const QTabWidget *>(widget);
+    const auto *stack = tabs
+        ? tabs->findChild<const QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly)
+        : nullptr;
+    if (!stack)
+        return widget->minimumSizeHint().height();
+    int rows = 0;
+    for (int i = 0; i < tabs->count(); ++i)
+        rows = qMax(rows, tabs->widget(i)->minimumSizeHint().height());
+    return tabs->minimumSizeHint().height() - stack->minimumSizeHint().height() + rows;
+}
+
+// A layout measured anew, with the layouts nested in it (a row of buttons
+// inside a column): a nested layout keeps what it measured until its widget
+// is laid out again.
+void invalidate(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *inner = layout->itemAt(i)->layout())
+            invalidate(inner);
+    }
+    layout->invalidate();
+}
+
+// One pass of the fit below root; true when something lacked room.
+bool fitBelow(QWidget *root, bool apply)
+{
+    Fitting fitting(apply);
+    QList<QWidget *> widgets = inPlayBelow(root);
+    widenControls(fitting, widgets);
+    if (fitting.done())
+        return true;
+
+    // The grids as they were prescribed, before any is fitted.
+    widgets.prepend(root);
+    QMap<QWidget *, QVector<int>> prescribed;
+    for (QWidget *widget : qAsConst(widgets)) {
+        if (auto *grid = qobject_cast<QGridLayout *>(widget->layout()))
+            prescribed.insert(widget, columnsOf(grid));
+    }
+
+    // Innermost first.
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
+        QWidget *widget = *it;
+        // A widget's grids are fitted at its turn, together where alike; then
+        // a container of fixed width takes what its contents need.
+        fitChildGrids(fitting, widget, prescribed);
+        QLayout *layout = widget->layout();
+        if (layout && apply)
+            invalidate(layout);
+        if (layout && widget == root && fixedWidth(root) && prescribed.contains(root)) {
+            fitGrids(fitting, {root});
+        } else if (layout && fixedWidth(widget) && !prescribed.contains(widget)) {
+            const int needed = layout->totalMinimumSize().width();
+            if (needed > widget->minimumWidth() && fitting.grow())
+                widget->setFixedWidth(needed);
+        } else if (!fixedWidth(widget) && widget->minimumWidth() > 0) {
+            // A container held at a prescribed minimum (a tab widget) takes
+            // what its contents need: its minimum would keep the window narrow.
+            const int needed = widget->minimumSizeHint().width();
+            if (needed > widget->minimumWidth() && fitting.grow())
+                widget->setMinimumWidth(needed);
+        }
+        // The same for heights: a part of fixed height, a page or a tab
+        // widget held at its prescribed height, that shows more rows.
+        if (layout && fixedHeight(widget)) {
+            const int needed = layout->totalMinimumSize().height();
+            if (needed > widget->minimumHeight() && fitting.grow())
+                widget->setFixedHeight(needed);
+        } else if (!fixedHeight(widget) && widget->minimumHeight() > 0 && widget != root) {
+            const int needed = neededHeight(widget);
+            if (needed > widget->minimumHeight() && fitting.grow())
+                widget->setMinimumHeight(needed);
+        }
+        if (fitting.done())
+            return true;
+        if (apply)
+            widget->updateGeometry();
+    }
+
+    const QSize least = root->minimumSizeHint();
+    if (least.width() > root->width() || least.height() > root->height()
+        || least.width() > root->minimumWidth() || least.height() > root->minimumHeight()) {
+        if (!fitting.grow())
+            return true;
+        root->setMinimumSize(root->minimumSize().expandedTo(least));
+        root->resize(root->size().expandedTo(least));
+    }
+    if (apply) {
+        // Laid out again now, outermost first, not only when the event loop
+        // gets to it: the window may be shown (and read) before.
+        for (QWidget *widget : qAsConst(widgets)) {
+            if (QLayout *layout = widget->layout())
+                layout->activate();
+        }
+    }
+    return fitting.grew;
+}
+
+const char *const KeeperName = "px920FitKeeper";
+
+// Fits a window again whenever a layout below it asks to be redone: rows,
+// tabs or pages shown or taken away, a text changed. A check comes first, so
+// that a state that fits is left as it is and asks for nothing again.
+class FitKeeper : public QObject
+{
+public:
+    explicit FitKeeper(QWidget *root)
+        : QObject(root)
+        , root(root)
+    {
+        setObjectName(QLatin1String(KeeperName));
+        watch(root);
+        for (QWidget *widget : root->findChildren<QWidget *>())
+            watch(widget);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            // What is out of play fits when it is shown.
+            if (watched == root || inPlay(static_cast<QWidget *>(watched)))
+                schedule();
+        } else if (event->type() == QEvent::ChildAdded) {
+            // A widget made later (a row built on demand) is watched too.
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                watch(static_cast<QWidget *>(child));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void watch(QWidget *widget) { widget->installEventFilter(this); }
+
+    void schedule()
+    {
+        if (pending)
+            return;
+        pending = true;
+        QMetaObject::invokeMethod(this, [this] { refit(); }, Qt::QueuedConnection);
+    }
+
+    void refit()
+    {
+        pending = false;
+        if (!fitBelow(root, false))
+            return;
+        // A state that cannot be fitted further (a window held at a maximum
+        // size) is left as it is until it changes, not fitted on every turn.
+        const uint before = constraints();
+        if (stuck && before == stuckAt)
+            return;
+        fitBelow(root, true);
+        stuck = constraints() == before;
+        stuckAt = before;
+    }
+
+    // What a fit may change: the sizes allowed to the widgets in play, and
+    // the window's size.
+    uint constraints() const
+    {
+        uint seed = qHash(root->width()) ^ qHash(root->height());
+        for (const QWidget *widget : inPlayBelow(root)) {
+            for (int value : {widget->minimumWidth(), widget->minimumHeight(),
+                              widget->maximumWidth(), widget->maximumHeight()})
+                seed = seed * 31 + uint(value);
+        }
+        return seed;
+    }
+
+    QWidget *root;
+    bool pending = false;
+    bool stuck = false;
+    uint stuckAt = 0;
+};
 
 } // namespace
 
@@ -303,55 +589,12 @@ int TTextFit::lack(const QWidget *control)
 
 void TTextFit::fit(QWidget *root)
 {
-    QList<QWidget *> widgets = root->findChildren<QWidget *>();
-    for (QWidget *widget : qAsConst(widgets)) {
-        if (!fixedWidth(widget))
-            continue;
-        const int missing = lack(widget, widget->minimumWidth());
-        if (missing > 0)
-            widget->setFixedWidth(widget->minimumWidth() + missing);
-    }
+    fitBelow(root, true);
+}
 
-    // The grids as they were prescribed, before any is fitted.
-    widgets << root;
-    QMap<QWidget *, QVector<int>> prescribed;
-    for (QWidget *widget : qAsConst(widgets)) {
-        if (auto *grid = qobject_cast<QGridLayout *>(widget->layout()))
-            prescribed.insert(widget, columnsOf(grid));
-    }
-
-    std::stable_sort(widgets.begin(), widgets.end(),
-                     [](const QWidget *a, const QWidget *b) { return depth(a) > depth(b); });
-    for (QWidget *widget : qAsConst(widgets)) {
-        // A widget's grids are fitted at its turn, together where alike; then
-        // a container of fixed width takes what its contents need.
-        fitChildGrids(widget, prescribed);
-        QLayout *layout = widget->layout();
-        if (layout)
-            layout->invalidate();
-        if (layout && widget == root && fixedWidth(root) && prescribed.contains(root)) {
-            fitGrids({root});
-        } else if (layout && fixedWidth(widget) && !prescribed.contains(widget)) {
-            const int needed = layout->totalMinimumSize().width();
-            if (needed > widget->minimumWidth())
-                widget->setFixedWidth(needed);
-        } else if (!fixedWidth(widget) && widget->minimumWidth() > 0) {
-            // A container held at a prescribed minimum (a tab widget) takes
-            // what its contents need: its minimum would keep the window narrow.
-            const int needed = widget->minimumSizeHint().width();
-            if (needed > widget->minimumWidth())
-                widget->setMinimumWidth(needed);
-        }
-        widget->updateGeometry();
-    }
-
-    const QSize least = root->minimumSizeHint();
-    root->setMinimumSize(root->minimumSize().expandedTo(least));
-    root->resize(root->size().expandedTo(least));
-    // Laid out again now, outermost first, not only when the event loop gets
-    // to it: the window may be shown (and read) before.
-    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it) {
-        if (QLayout *layout = (*it)->layout())
-            layout->activate();
-    }
+void TTextFit::keepFitting(QWidget *root)
+{
+    fitBelow(root, true);
+    if (!root->findChild<QObject *>(QLatin1String(KeeperName), Qt::FindDirectChildrenOnly))
+        new FitKeeper(root);
 }

@@ -24,12 +24,21 @@ public:
     // reading) is measured by the widest of them in place of its mask.
     static void setWidestText(QLineEdit *edit, const QStringList &texts);
 
-    // Below root: widens every control of fixed width whose text lacks room,
-    // then, innermost first, every container of fixed width whose contents
-    // need more (grid columns get what their texts need, taken from the room
-    // other columns do not need before anything grows); then root grows to
-    // its minimum size hint. WWinSub does this when it is first shown.
+    // Below root: widens every control of fixed width whose text lacks room
+    // (with the controls given the same width in the same column of alike
+    // grids, which keep one width), then, innermost first, every container of
+    // fixed width whose contents need more (grid columns get what their texts
+    // need, taken from the room other columns do not need before anything
+    // grows) and every container held at a prescribed size (a page, a tab
+    // widget) whose rows need more height or width; then root grows to its
+    // minimum size hint. Nothing ever shrinks.
     static void fit(QWidget *root);
+    // Fits root now, and again whenever a layout below it is to be redone
+    // (rows, tabs or pages shown or taken away, a text changed), once the
+    // event loop gets to it: every state a window can be brought to fits as
+    // its opening state does. A state that fits is left as it is. WWinSub
+    // does this when it is first shown.
+    static void keepFitting(QWidget *root);
 };
 
 #endif // TTEXTFIT_H

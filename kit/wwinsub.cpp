@@ -36,6 +36,7 @@ void WWinSub::closeEvent(QCloseEvent *event)
 QWidget *WWinSub::newEditButtons(int sideSpacing, QPushButton **control)
 {
     auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("editButtons"));
     auto *stack = new QVBoxLayout(row);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
@@ -81,7 +82,7 @@ void WWinSub::showEvent(QShowEvent *event)
 {
     if (!fitted) {
         fitted = true;
-        TTextFit::fit(this);
+        TTextFit::keepFitting(this);
     }
     QMdiSubWindow::showEvent(event);
 }

@@ -32,7 +32,8 @@ protected:
     // "Контроль" of the same size comes first, up and disabled; the window
     // gives it its meaning.
     QWidget *newEditButtons(int sideSpacing = -1, QPushButton **control = nullptr);
-    // The first show lets every text fit (TTextFit::fit).
+    // The first show lets every text fit, in this state and every later one
+    // (TTextFit::keepFitting).
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -3,7 +3,6 @@
 #include "tinvalidinput.h"
 
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,59 +127,6 @@ void WWinTabs::slDefault()
 {
     for (const SubPage &sub : qAsConst(pages))
         sub.setDefaults();
-}
-
-void WWinTabs::showEvent(QShowEvent *event)
-{
-    WWinSub::showEvent(event);
-    if (tabsFitted)
-        return;
-    tabsFitted = true;
-    fitTabs();
-    // Once more when laid out: a rich-text label may ask a few pixels more then.
-    QTimer::singleShot(0, this, [this] { fitTabs(); });
-}
-
-void WWinTabs::fitTabs()
-{
-    // The tab widget's prescribed minimum would hold a page that grew to fit
-    // its texts in less than it needs: it and the window grow with the page.
-    int taller = 0;
-    const QWidget *shown = tabWidget->currentWidget();
-    for (const SubPage &sub : qAsConst(pages)) {
-        QLayout *layout = sub.widget->layout();
-        if (!layout || tabWidget->indexOf(sub.widget) < 0) // pages out of the tabs do not count
-            continue;
-        // Everything below it measured anew.
-        for (QWidget *child : sub.widget->findChildren<QWidget *>()) {
-            if (QLayout *inner = child->layout())
-                inner->invalidate();
-        }
-        layout->invalidate();
-        const QSize least = layout->totalMinimumSize();
-        // A page of fixed width whose texts came out wider once shown.
-        if (sub.widget->minimumWidth() == sub.widget->maximumWidth()
-            && least.width() > sub.widget->width())
-            sub.widget->setFixedWidth(least.width());
-        if (shown)
-            taller = qMax(taller, least.height() - shown->height());
-    }
-    const int wide = tabWidget->minimumSizeHint().width();
-    QWidget *content = widget();
-    if (wide <= tabWidget->minimumWidth() && taller <= 0) {
-        // The button row may still have to take its grown buttons.
-        content->layout()->activate();
-        return;
-    }
-    tabWidget->setMinimumSize(
-        qMax(wide, tabWidget->minimumWidth()),
-        taller > 0 ? qMax(tabWidget->minimumHeight(), tabWidget->height() + taller)
-                   : tabWidget->minimumHeight());
-    content->layout()->invalidate();
-    const QSize frame = size() - content->size();
-    setMinimumSize(minimumSize().expandedTo(content->minimumSizeHint() + frame));
-    resize(size().expandedTo(minimumSize()));
-    content->layout()->activate();
 }
 
 void WWinTabs::warnInvalid()

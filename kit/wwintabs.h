@@ -96,8 +96,6 @@ protected:
 
     // Shows the refusal of slSave; a seam for tests.
     virtual void warnInvalid();
-    // After the first fit, the tabs and the window widen to the widest page.
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct SubPage
@@ -110,7 +108,6 @@ private:
         std::function<bool(uchar *)> store;
     };
 
-    void fitTabs();
     void addSubPage(QWidget *page, int offset, int size, std::function<void()> setDefaults,
                     std::function<void(const uchar *)> load, std::function<bool(uchar *)> store);
 
@@ -120,7 +117,6 @@ private:
     QTabWidget *tabWidget;
     QPushButton *control = nullptr;
     QList<SubPage> pages;
-    bool tabsFitted = false;
 };
 
 #endif // WWINTABS_H

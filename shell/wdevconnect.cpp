@@ -172,8 +172,9 @@ WDevConnect::WDevConnect(QWidget *parent, TLinkConfig *linkConfig)
     connect(btnEnter, SIGNAL(clicked()), this, SLOT(slEnter()));
 
     loadConfig();
-    // Where the desktop's font needs it, the combo boxes and rows grow.
-    TTextFit::fit(this);
+    // Where the desktop's font needs it, the combo boxes and rows grow, also
+    // the rows that the kind of link shows later.
+    TTextFit::keepFitting(this);
 }
 
 void WDevConnect::loadConfig()

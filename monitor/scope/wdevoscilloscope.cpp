@@ -44,6 +44,7 @@ const int MinLength = 10;
 const int MaxLength = 32767;
 const int RmsBlocks = 10;
 const int GridLines = 11;
+const int GridCells = GridLines - 1;
 
 const int FrequencyMin = 807;
 const int LevelMax = 32767;
@@ -143,6 +144,7 @@ WDevOscilloscope::WDevOscilloscope(QWidget *parent, int id, TDevLink *devLink)
     rmsLabel->setFlag(QGraphicsItem::ItemIgnoresTransformations);
     placeRmsLabel();
     scene->addItem(rmsLabel);
+    fitPlot();
     rms.setup(quint32(n), RmsBlocks);
     connect(&rms, SIGNAL(sgCalc(qreal)), this, SLOT(slRms(qreal)));
 
@@ -580,6 +582,28 @@ void WDevOscilloscope::scaleView(qreal sx, qreal sy)
     view->scale(sx, sy);
 }
 
+void WDevOscilloscope::fitPlot()
+{
+    // The view's pixels are what the grid divides: ten rows of Y labels one
+    // above the other, ten columns as wide as the widest label the current
+    // scale and sample count give, and the RMS label beside the top one.
+    const QFont font = yLabels.first()->font();
+    const QFontMetrics metrics(font);
+    const int precision = int(std::log10(gainY->value() * scaleY) + 2);
+    const int yWidth
+        = metrics.horizontalAdvance(QStringLiteral("-0.") + QString(precision, QLatin1Char('0')));
+    const int xWidth = metrics.horizontalAdvance(
+        QString(QString::number(lengthBox->maximum()).size(), QLatin1Char('0')));
+    const int rmsWidth
+        = QFontMetrics(rmsLabel->font()).horizontalAdvance(QStringLiteral("RMS=0000.00 mB"));
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    const int cell = qMax(yWidth, xWidth) + gap;
+    const int width = qMax(GridCells * cell, int(std::ceil((rmsWidth + yWidth + 2 * gap) / 0.9)));
+    const int height
+        = GridCells * (qMax(metrics.height(), QFontMetrics(rmsLabel->font()).height()) + 1);
+    view->setMinimumSize(view->minimumSize().expandedTo(QSize(width, height)));
+}
+
 void WDevOscilloscope::slFit()
 {
     const QRectF v = visibleRect();
@@ -615,6 +639,9 @@ void WDevOscilloscope::slGainY(int g)
     view->centerOn(s.width(), s.height() * 0.5);
     scaleView(1, v.height() / s.height() * g * scaleY);
     drawGrid();
+    // More decimals in the labels need wider columns: a view that grows
+    // refits itself to the zoom just set.
+    fitPlot();
 }
 
 void WDevOscilloscope::slScaleX(int id)

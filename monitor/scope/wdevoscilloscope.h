@@ -93,6 +93,8 @@ private:
     void makeGrid();
     void drawGrid();
     void placeRmsLabel();
+    // The view grows to where no two of its labels overlap (it never shrinks).
+    void fitPlot();
     // Scales the view; a factor of 0 (an empty view) would blank the plot for
     // good, so such a scale is skipped and the next fit corrects the zoom.
     void scaleView(qreal sx, qreal sy);

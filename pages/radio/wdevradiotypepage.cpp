@@ -9,6 +9,9 @@ WDevRadioTypePage::WDevRadioTypePage(QWidget *parent, int level, int ownType, Va
 {
     box = new QWidget(this);
     initPage(box, this);
+    // As wide as the page and as tall as its rows: the page already holds
+    // the prescribed height, and a second one would count as rows to fit.
+    box->setMinimumHeight(0);
     layout()->addWidget(box);
     box->setEnabled(false);
 }

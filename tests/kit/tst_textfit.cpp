@@ -1,6 +1,8 @@
+#include "desktopfont.h"
 #include "kit/ttextfit.h"
 #include "kit/wdevpage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -68,6 +70,10 @@ private slots:
     void alikeGridsKeepTheirColumnsInLine();
     void maskedEditsFitTheirWidestText();
     void tabWidgetGrowsWithItsPages();
+    void aColumnKeepsOneWidth();
+    void everyLaterStateFits();
+    void aStateThatFitsAsksNothingAgain_data();
+    void aStateThatFitsAsksNothingAgain();
 };
 
 void TstTextFit::lackOfEachControl()
@@ -245,6 +251,183 @@ void TstTextFit::tabWidgetGrowsWithItsPages()
     QVERIFY(tabs->width() >= page->width());
     QVERIFY(root.width() >= tabs->width());
     QCOMPARE(TTextFit::lack(part->findChild<QLabel *>()), 0);
+}
+
+// Controls given one width in one column (the function boxes of a pin table)
+// keep one width where the longest list makes one of them grow; a control of
+// another width in that column keeps its own.
+void TstTextFit::aColumnKeepsOneWidth()
+{
+    Window window;
+    QWidget *part = WDevPage::createGrid(window.page, {0.1, 0.6, 0.3});
+    QList<QComboBox *> boxes;
+    for (int i = 0; i < 3; ++i) {
+        auto *box = new QComboBox;
+        box->addItem(QStringLiteral("short"));
+        if (i == 2)
+            box->addItem(QString(60, QLatin1Char('W')));
+        box->setFixedSize(200, 20);
+        WDevPage::addGridWidget(part, 0, new QLabel(QString::number(i)), Qt::AlignCenter);
+        WDevPage::addGridWidget(part, 1, box, Qt::AlignCenter);
+        boxes << box;
+    }
+    QSpinBox *other = spin(80);
+    WDevPage::addGridWidget(part, 0, new QLabel(QStringLiteral("3")), Qt::AlignCenter);
+    WDevPage::addGridWidget(part, 1, other, Qt::AlignCenter);
+    WDevPage::addPart(window.page, part);
+
+    TTextFit::fit(window.root.get());
+    window.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.root.get()));
+    QVERIFY(boxes[2]->width() > 200);
+    QCOMPARE(TTextFit::lack(boxes[2]), 0);
+    for (QComboBox *box : qAsConst(boxes)) {
+        QCOMPARE(box->width(), boxes[2]->width());
+        QCOMPARE(box->x(), boxes[2]->x());
+    }
+    QCOMPARE(other->width(), 80);
+}
+
+namespace {
+
+// A window of tabs as the editors have it: a tab widget held at its
+// prescribed size above a button row, a page the tab area's size.
+struct TabbedWindow
+{
+    TabbedWindow()
+        : root(new QWidget)
+    {
+        root->setMinimumSize(410, 385);
+        root->resize(410, 385);
+        auto *stack = new QVBoxLayout(root.get());
+        tabs = new QTabWidget(root.get());
+        tabs->setMinimumSize(380, 300);
+        stack->addWidget(tabs);
+        buttons = new QPushButton(QStringLiteral("OK"));
+        buttons->setFixedSize(75, 23);
+        stack->addWidget(buttons, 0, Qt::AlignHCenter);
+        page = new WDevPage(tabs, 1);
+        first = WDevPage::createGrid(page, {0.7, 0.3});
+        WDevPage::addRow(first, QStringLiteral("first"), spin());
+        WDevPage::insertPart(page, 0, first);
+        tabs->addTab(page, QStringLiteral("page"));
+        other = new WDevPage(tabs, 1);
+        QWidget *wide = WDevPage::createGrid(other, {0.7, 0.3});
+        WDevPage::addRow(wide, QString(70, QLatin1Char('M')), spin());
+        WDevPage::addPart(other, wide);
+        other->hide(); // no tab yet
+    }
+
+    // Rows shown later, at the end of the page.
+    QWidget *addRows(int count)
+    {
+        QWidget *part = WDevPage::createGrid(page, {0.7, 0.3});
+        for (int i = 0; i < count; ++i)
+            WDevPage::addRow(part, QStringLiteral("row %1").arg(i), spin());
+        WDevPage::insertPart(page, 1, part);
+        return part;
+    }
+
+    // Each widget lies inside its parent.
+    QStringList outside() const
+    {
+        QStringList out;
+        for (QWidget *widget : root->findChildren<QWidget *>()) {
+            if (widget->isVisible() && widget->parentWidget()
+                && !widget->parentWidget()->rect().contains(widget->geometry()))
+                out << widget->metaObject()->className() + QStringLiteral(" ")
+                        + widget->property("text").toString();
+        }
+        return out;
+    }
+
+    std::unique_ptr<QWidget> root;
+    QTabWidget *tabs;
+    QPushButton *buttons;
+    WDevPage *page;
+    QWidget *first;
+    WDevPage *other;
+};
+
+} // namespace
+
+// After the window is shown, rows shown on a page, a page added as a tab and
+// a label given a longer text fit as the opening state does: the page, the
+// tabs and the window grow, and nothing lies outside its parent.
+void TstTextFit::everyLaterStateFits()
+{
+    TabbedWindow window;
+    TTextFit::keepFitting(window.root.get());
+    window.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.root.get()));
+    settleLayouts();
+    QCOMPARE(window.root->size(), QSize(410, 385));
+
+    QWidget *rows = window.addRows(20);
+    settleLayouts();
+    QVERIFY2(window.outside().isEmpty(), qPrintable(window.outside().join(", ")));
+    QVERIFY(window.root->height() > 385);
+    QVERIFY(window.page->height() >= rows->geometry().bottom());
+    QVERIFY(window.buttons->y() > window.tabs->geometry().bottom());
+
+    window.tabs->addTab(window.other, QStringLiteral("other"));
+    settleLayouts();
+    QVERIFY(window.root->width() > 410);
+    QCOMPARE(TTextFit::lack(window.other->findChild<QLabel *>()), 0);
+    window.tabs->setCurrentWidget(window.other);
+    settleLayouts();
+    QVERIFY2(window.outside().isEmpty(), qPrintable(window.outside().join(", ")));
+
+    window.tabs->setCurrentWidget(window.page);
+    auto *label = window.first->findChild<QLabel *>();
+    label->setText(QString(90, QLatin1Char('M')));
+    settleLayouts();
+    QCOMPARE(TTextFit::lack(label), 0);
+    QVERIFY2(window.outside().isEmpty(), qPrintable(window.outside().join(", ")));
+
+    // Rows taken away again: nothing shrinks under the user's eyes.
+    const QSize grown = window.root->size();
+    WDevPage::removePart(window.page, rows);
+    settleLayouts();
+    QCOMPARE(window.root->size(), grown);
+}
+
+void TstTextFit::aStateThatFitsAsksNothingAgain_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("free to grow") << false;
+    QTest::newRow("held at a maximum size") << true;
+}
+
+// Once fitted, a window is laid out no more until something changes, also
+// where it cannot grow as far as its rows need.
+void TstTextFit::aStateThatFitsAsksNothingAgain()
+{
+    QFETCH(bool, held);
+    TabbedWindow window;
+    if (held)
+        window.root->setMaximumSize(410, 385);
+    window.addRows(20);
+    TTextFit::keepFitting(window.root.get());
+    window.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.root.get()));
+    settleLayouts();
+
+    struct Counter : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            requests += event->type() == QEvent::LayoutRequest ? 1 : 0;
+            return false;
+        }
+        int requests = 0;
+    } counter;
+    for (QWidget *widget : window.root->findChildren<QWidget *>())
+        widget->installEventFilter(&counter);
+    window.root->installEventFilter(&counter);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    QCOMPARE(counter.requests, 0);
 }
 
 QTEST_MAIN(TstTextFit)

@@ -1,3 +1,4 @@
+#include "desktopfont.h"
 #include "guarded.h"
 #include "tests/shell/formrow.h"
 
@@ -413,7 +414,8 @@ void TstCodecInp::wideFontWidensTheWindow()
         for (QWidget *page : {static_cast<QWidget *>(w.win->inputPage()),
                               static_cast<QWidget *>(w.win->agcPage())}) {
             w.win->tabs()->setCurrentWidget(page);
-            QApplication::processEvents();
+            // The page is laid out, and the window fitted to it again.
+            settleLayouts();
             for (QWidget *control : page->findChildren<QWidget *>()) {
                 if (!control->isVisibleTo(page) || !(qobject_cast<QLabel *>(control)
                                                      || qobject_cast<QAbstractButton *>(control)))

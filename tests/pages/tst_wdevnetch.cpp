@@ -2,6 +2,7 @@
 // applications.
 
 #include "tabarea.h"
+#include "desktopfont.h"
 #include "guarded.h"
 #include "tests/shell/formrow.h"
 
@@ -12,6 +13,7 @@
 #include "kit/ttexts.h"
 #include "pages/network/networkpages.h"
 #include "pages/network/wdevnetch.h"
+#include "kit/tipaddredit.h"
 #include "pages/network/wdevnetchaddr.h"
 #include "pages/network/wdevnetchlcp.h"
 #include "pages/network/wdevnetchmot.h"
@@ -107,6 +109,8 @@ private slots:
     void channelIndexIsChecked();
     void noTextCut_data();
     void noTextCut();
+    void settingsKeepOneColumn_data();
+    void settingsKeepOneColumn();
 
     void lcpRecord_data();
     void lcpRecord();
@@ -375,6 +379,55 @@ void TstWDevNetCh::noTextCut()
         }
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TstWDevNetCh::settingsKeepOneColumn_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("9 pt") << 9;
+    QTest::newRow("12 pt") << 12;
+}
+
+// The choices and address editors of "Сеть" share one width: those the
+// choices bring (own addresses, the server) take the width the choices
+// grew to, in the same column.
+void TstWDevNetCh::settingsKeepOneColumn()
+{
+    QFETCH(int, points);
+    const DesktopFont font(points);
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    Guarded net(Net.size);
+    QByteArray bytes(Net.size, '\0');
+    bytes[recordAt(0)] = 1;
+    bytes.replace(recordAt(0) + Channel::UdpPorts.offset, 2, hex("4400")); // DHCP
+    bytes.replace(recordAt(0) + Channel::TcpPorts.offset, 2, hex("8813")); // TCP
+    net.setSection(bytes);
+    WDevNetCh *window = open(net, 0, 1);
+    area.addSubWindow(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (const char *key : {"comboDhcp", "comboMode"}) {
+        auto *box = window->findChild<QComboBox *>(QLatin1String(key));
+        QVERIFY(box);
+        box->setCurrentIndex(box->findData(0)); // static addresses, client
+    }
+    settleLayouts();
+    QWidget *page = window->tabs()->widget(0);
+    QList<QWidget *> column;
+    for (QWidget *control : page->findChildren<QWidget *>()) {
+        if (control->isVisible()
+            && (qobject_cast<QComboBox *>(control) || qobject_cast<TIpAddrEdit *>(control)))
+            column << control;
+    }
+    QCOMPARE(column.size(), 9); // five choices, four editors
+    for (QWidget *control : qAsConst(column)) {
+        QCOMPARE(TTextFit::lack(control), 0);
+        QCOMPARE(control->width(), column.first()->width());
+        QCOMPARE(control->mapTo(page, QPoint()).x(), column.first()->mapTo(page, QPoint()).x());
+    }
+    delete window;
 }
 
 void TstWDevNetCh::lcpRecord_data()

@@ -3,6 +3,7 @@
 // writes into the port section, and the mode page's record.
 
 #include "tabarea.h"
+#include "desktopfont.h"
 #include "guarded.h"
 #include "temumodel.h"
 
@@ -175,6 +176,9 @@ private slots:
 
     void typePagesCutNoText_data();
     void typePagesCutNoText();
+    void pinBoxesKeepOneWidth_data();
+    void pinBoxesKeepOneWidth();
+    void typeChangeKeepsTheHeightItNeeds();
 
     void modeRecord_data();
     void modeRecord();
@@ -684,6 +688,70 @@ void TstWDevRadio::typePagesCutNoText()
         }
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TstWDevRadio::pinBoxesKeepOneWidth_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("type");
+    for (int points : {9, 12}) {
+        for (int type : {WDevRadioMode::TypeIo, WDevRadioMode::TypeRepeater, WDevRadioMode::TypeDm,
+                         WDevRadioMode::TypeApx, WDevRadioMode::TypeTerminal})
+            QTest::addRow("%d pt, type %d", points, type) << points << type;
+    }
+}
+
+// Chosen on a port that was off, a type's pin page shows its function boxes
+// in one column of one width, pin "3" (whose list is shorter) among them, and
+// its level boxes likewise, at the fonts of the desktop.
+void TstWDevRadio::pinBoxesKeepOneWidth()
+{
+    QFETCH(int, points);
+    QFETCH(int, type);
+    const DesktopFont font(points);
+    Guarded section(SectionSize);
+    section[0] = uchar(WDevRadioMode::TypeOff);
+    std::unique_ptr<WDevRadio> window(open(section, 12));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    choose(combo(window.get(), "comboType"), type);
+    QWidget *pins = nullptr;
+    for (int i = 0; i < window->tabs()->count(); ++i) {
+        if (window->tabs()->tabText(i) == tr8("Контакты"))
+            pins = window->tabs()->widget(i);
+    }
+    QVERIFY(pins);
+    window->tabs()->setCurrentWidget(pins);
+    settleLayouts();
+    for (const char *key : {"comboFunction%1", "comboLevel%1"}) {
+        const QComboBox *first = pins->findChild<QComboBox *>(QString::fromLatin1(key).arg(0));
+        QVERIFY(first);
+        for (int pin = 0; pin < 8; ++pin) {
+            const QComboBox *box = pins->findChild<QComboBox *>(QString::fromLatin1(key).arg(pin));
+            QVERIFY(box);
+            QCOMPARE(TTextFit::lack(box), 0);
+            QCOMPARE(box->width(), first->width());
+            QCOMPARE(box->mapTo(pins, QPoint()).x(), first->mapTo(pins, QPoint()).x());
+        }
+    }
+}
+
+// At 9 pt every type's rows fit the prescribed height: a type change widens
+// the window where its texts need it, and leaves its height as it is.
+void TstWDevRadio::typeChangeKeepsTheHeightItNeeds()
+{
+    const DesktopFont font(9);
+    Guarded section(SectionSize);
+    section[0] = uchar(WDevRadioMode::TypeOff);
+    std::unique_ptr<WDevRadio> window(open(section, 12));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    for (int type = WDevRadioMode::TypeAudio; type <= WDevRadioMode::TypeOff; ++type) {
+        choose(combo(window.get(), "comboType"), type);
+        settleLayouts();
+        QVERIFY2(window->height() == 385,
+                 qPrintable(QStringLiteral("type %1: %2").arg(type).arg(window->height())));
+    }
 }
 
 // Stored record -> the record a save writes back.

@@ -1,3 +1,4 @@
+#include "desktopfont.h"
 #include "paintcount.h"
 
 #include "link/tdevlink.h"
@@ -8,6 +9,7 @@
 #include "kit/wwinsub.h"
 
 #include <QDial>
+#include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +49,8 @@ private slots:
     void labelsFollowTheSlider();
     void emptyViewKeepsThePlot();
     void textsFit();
+    void gridLabelsApart_data();
+    void gridLabelsApart();
     void chunksDroppedWhileStopped();
     void linkGoneFirst();
 
@@ -147,9 +151,15 @@ void TstScopePlot::firstState()
     QCOMPARE(scope->yLabelTexts().size(), 11);
     QCOMPARE(scope->yLabelTexts().first(), QStringLiteral("1.00"));
     QCOMPARE(scope->yLabelTexts().last(), QStringLiteral("-1.00"));
+    // The X labels read the sample positions of the visible range: a view
+    // wider than the scene's scrollable part shows it centred, a little
+    // left of 0.
     QCOMPARE(scope->xLabelTexts().size(), 10);
-    QCOMPARE(scope->xLabelTexts().first(), QStringLiteral("32"));
-    QCOMPARE(scope->xLabelTexts().last(), QStringLiteral("320"));
+    for (int i = 1; i <= 10; ++i)
+        QCOMPARE(scope->xLabelTexts().at(i - 1),
+                 QString::number(v.x() + i * v.width() / 10, 'f', 0));
+    QVERIFY(qAbs(scope->xLabelTexts().first().toInt() - 32) <= 1);
+    QVERIFY(qAbs(scope->xLabelTexts().last().toInt() - 320) <= 1);
 }
 
 void TstScopePlot::samplesDecoded_data()
@@ -322,6 +332,8 @@ void TstScopePlot::gainAndScale()
     scope->findChild<QRadioButton *>(QStringLiteral("scale") + name + QString::number(scale))
         ->click();
     QCOMPARE(scope->findChild<QLineEdit *>(QStringLiteral("text") + name)->text(), text);
+    // The view lays out its scroll bars for the new zoom.
+    settleLayouts();
 
     // The view shows the scene divided by gain x scale on that axis only.
     const QRectF v = scope->visibleRect();
@@ -331,13 +343,19 @@ void TstScopePlot::gainAndScale()
     QVERIFY(near(y ? v.width() : v.height(), y ? 320 : 2));
     if (y) {
         // The viewport is centred on the zero line at the right-hand end of
-        // the scene, as far as the scrollable area (0.99 of it) lets it.
+        // the scene, as far as the scrollable area (0.99 of it) lets it; a
+        // viewport wider than that area shows all of it.
         const auto *view = scope->findChild<WDevGraphicsView *>();
         const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
         if (shown.height() < 1.98)
             QVERIFY2(near(shown.center().y(), 1, 1e-3),
                      qPrintable(QString::number(shown.center().y())));
-        QVERIFY2(qAbs(shown.right() - 0.99 * 320) < 1, qPrintable(QString::number(shown.right())));
+        if (shown.width() < 0.99 * 320)
+            QVERIFY2(qAbs(shown.right() - 0.99 * 320) < 1,
+                     qPrintable(QString::number(shown.right())));
+        else
+            QVERIFY2(shown.left() <= 0 && shown.right() >= 0.99 * 320,
+                     qPrintable(QStringLiteral("%1 to %2").arg(shown.left()).arg(shown.right())));
     }
 
     // Y labels: 2 decimals for products 1-9, one more for each power of 10.
@@ -415,6 +433,62 @@ void TstScopePlot::textsFit()
             QVERIFY2(button->fontMetrics().horizontalAdvance(text) + 8 <= button->width(),
                      qPrintable(text));
     }
+}
+
+void TstScopePlot::gridLabelsApart_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("9 pt") << 9;
+    QTest::newRow("12 pt") << 12;
+}
+
+// From its opening size on, the plot is large enough that no two of its
+// labels overlap: at the first scale, with the most decimals, with the most
+// samples, and zoomed in.
+void TstScopePlot::gridLabelsApart()
+{
+    QFETCH(int, points);
+    const DesktopFont font(points);
+    open();
+    auto *view = child<WDevGraphicsView>("view");
+    const auto overlaps = [view]() {
+        QStringList found;
+        QList<QPair<QString, QRect>> shown;
+        for (QGraphicsItem *item : view->scene()->items()) {
+            auto *label = dynamic_cast<QGraphicsSimpleTextItem *>(item);
+            if (!label)
+                continue;
+            // The labels ignore the zoom: their size is in pixels.
+            const QRect rect(view->mapFromScene(label->pos()),
+                             label->boundingRect().size().toSize());
+            if (!rect.intersects(view->viewport()->rect()))
+                continue;
+            for (const auto &other : qAsConst(shown)) {
+                if (rect.intersects(other.second))
+                    found << label->text() + QStringLiteral(" on ") + other.first;
+            }
+            shown << qMakePair(label->text(), rect);
+        }
+        return found;
+    };
+    const auto settled = [&overlaps]() {
+        settleLayouts();
+        return overlaps();
+    };
+    QStringList found = settled();
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("opened: ") + found.join(", ")));
+    child<QDial>("gainY")->setValue(100);
+    child<QRadioButton>("scaleY100")->click();
+    found = settled();
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("Y=1x10000: ") + found.join(", ")));
+    child<QSpinBox>("samples")->setValue(32767);
+    found = settled();
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("32767 samples: ") + found.join(", ")));
+    child<QDial>("gainX")->setValue(100);
+    child<QRadioButton>("scaleX10")->click();
+    found = settled();
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("X=1x1000: ") + found.join(", ")));
+    scope.reset();
 }
 
 void TstScopePlot::chunksDroppedWhileStopped()

@@ -1,31 +1,41 @@
 #ifndef PAGERIG_H
 #define PAGERIG_H
 
-// What the generic page tests give the pages' makers in place of the main
-// window: an image with guard bytes, the host, and the byte comparisons.
+// What the generic page tests share: an image with guards, the host the page
+// makers get in place of the main window, a rig of every page row, the byte
+// comparisons, and how a cut text is found.
 
 #include "kit/tinvalidinput.h"
 #include "kit/tpagekind.h"
 #include "kit/tpagerow.h"
+#include "kit/ttextfit.h"
 #include "kit/wwinsub.h"
+#include "layout/timagelayout.h"
 #include "link/tdevlink.h"
 #include "shell/px920.h"
 
-#include <QByteArray>
-#include <QList>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
-#include <QString>
+#include <QRandomGenerator>
 #include <QStringList>
+#include <QTabWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+
+namespace pagerig {
+
+const int Guard = 64;
+const char GuardByte = '\x5A';
 
 // An image with guard bytes on both sides.
 struct Image
 {
-    enum : int { Guard = 64 };
-    static const char GuardByte = '\x5A';
-
     explicit Image(const QByteArray &content)
         : bytes(QByteArray(Guard, GuardByte) + content + QByteArray(Guard, GuardByte))
     {
@@ -44,6 +54,16 @@ struct Image
     QByteArray bytes;
 };
 
+inline QByteArray randomImage(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(ImageLayout::Image.size, '\0');
+    for (char &byte : bytes)
+        byte = char(random.generate() & 0xFF);
+    return bytes;
+}
+
+// What the test gives the pages' makers in place of the main window.
 class Host : public TPageHost
 {
 public:
@@ -144,5 +164,88 @@ inline QString kindName(int id)
 {
     return QStringLiteral("kind %1 index %2").arg(pageKind(id)).arg(pageIndex(id));
 }
+
+// A control with a text (a label, a button, a combo or spin box, a line edit).
+inline bool hasText(const QWidget *widget)
+{
+    return qobject_cast<const QLabel *>(widget) || qobject_cast<const QAbstractButton *>(widget)
+        || qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+        || qobject_cast<const QLineEdit *>(widget);
+}
+
+// What a control shows, to name it in a failure.
+inline QString shownText(const QWidget *widget)
+{
+    if (auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->text();
+    if (auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->currentText();
+    if (auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return edit->text();
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return spin->text();
+    return widget->objectName();
+}
+
+inline QString described(const QWidget *widget)
+{
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QLatin1String(widget->metaObject()->className()), shownText(widget));
+}
+
+// Pixels of the widget that lie outside one of its containers up to root, on
+// any side: a control that grew to its text and was cut by a window that did
+// not, or a row pushed below the bottom of its page.
+inline int clipped(const QWidget *widget, const QWidget *root)
+{
+    int outside = 0;
+    for (const QWidget *outer = widget->parentWidget(); outer;
+         outer = outer == root ? nullptr : outer->parentWidget()) {
+        const QRect rect(widget->mapTo(outer, QPoint(0, 0)), widget->size());
+        const QRect room = outer->rect();
+        outside = std::max({outside, rect.right() - room.right(), room.left() - rect.left(),
+                            rect.bottom() - room.bottom(), room.top() - rect.top()});
+    }
+    return outside;
+}
+
+// The visible widgets below top, outermost first.
+inline QList<QWidget *> visibleBelow(QWidget *top)
+{
+    QList<QWidget *> widgets {top};
+    for (int i = 0; i < widgets.size(); ++i) {
+        for (QObject *child : widgets.at(i)->children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (widget && !widget->isWindow() && widget->isVisible())
+                widgets << widget;
+        }
+    }
+    widgets.removeFirst();
+    return widgets;
+}
+
+// The visible controls of root (or of one part of it) whose text is cut, with
+// what they show.
+inline QStringList cutTexts(QWidget *root, QWidget *part = nullptr)
+{
+    QStringList cut;
+    for (QWidget *widget : visibleBelow(part ? part : root)) {
+        if (!hasText(widget))
+            continue;
+        const int lack = TTextFit::lack(widget);
+        const int outside = clipped(widget, root);
+        if (lack == 0 && outside == 0)
+            continue;
+        cut << QStringLiteral("%1 lacks %2 px, %3 px outside its window")
+                   .arg(described(widget))
+                   .arg(lack)
+                   .arg(outside);
+    }
+    return cut;
+}
+
+} // namespace pagerig
 
 #endif // PAGERIG_H

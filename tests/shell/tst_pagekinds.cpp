@@ -26,20 +26,13 @@
 
 #include <memory>
 
+using namespace pagerig;
+
 namespace {
 
 QString u(const char *text)
 {
     return QString::fromUtf8(text);
-}
-
-QByteArray randomImage(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(ImageLayout::Image.size, '\0');
-    for (char &byte : bytes)
-        byte = char(random.generate() & 0xFF);
-    return bytes;
 }
 
 // Every warning while a page is built and shown.
@@ -51,57 +44,6 @@ void collect(QtMsgType type, const QMessageLogContext &context, const QString &m
         g_warnings << message;
     if (g_previous)
         g_previous(type, context, message);
-}
-
-// A control with a text (a label, a button, a combo or spin box, a line edit).
-bool hasText(const QWidget *widget)
-{
-    return qobject_cast<const QLabel *>(widget) || qobject_cast<const QAbstractButton *>(widget)
-        || qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
-        || qobject_cast<const QLineEdit *>(widget);
-}
-
-// Pixels of the widget that lie outside one of its containers up to root: a
-// control that grew to its text and was cut by a window that did not.
-int clipped(const QWidget *widget, const QWidget *root)
-{
-    int outside = 0;
-    for (const QWidget *outer = widget->parentWidget(); outer;
-         outer = outer == root ? nullptr : outer->parentWidget()) {
-        const QRect rect(widget->mapTo(outer, QPoint(0, 0)), widget->size());
-        outside = qMax(outside, rect.right() - outer->rect().right());
-        outside = qMax(outside, outer->rect().left() - rect.left());
-    }
-    return outside;
-}
-
-// The visible controls of root (or of one part of it) whose text is cut, with
-// what they show.
-QStringList cutTexts(QWidget *root, QWidget *part = nullptr)
-{
-    QStringList cut;
-    for (QWidget *widget : (part ? part : root)->findChildren<QWidget *>()) {
-        if (!widget->isVisible() || !hasText(widget))
-            continue;
-        const int lack = TTextFit::lack(widget);
-        const int outside = clipped(widget, root);
-        if (lack == 0 && outside == 0)
-            continue;
-        QString text = widget->objectName();
-        if (auto *label = qobject_cast<QLabel *>(widget))
-            text = label->text();
-        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
-            text = button->text();
-        else if (auto *combo = qobject_cast<QComboBox *>(widget))
-            text = combo->currentText();
-        else if (auto *edit = qobject_cast<QLineEdit *>(widget))
-            text = edit->text();
-        cut << QStringLiteral("%1 \"%2\" lacks %3 px, %4 px outside its window")
-                   .arg(QLatin1String(widget->metaObject()->className()), text)
-                   .arg(lack)
-                   .arg(outside);
-    }
-    return cut;
 }
 
 // The same on every tab of the page's tab widgets, each brought to the front.

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+using namespace pagerig;
+
 namespace {
 
 const int Levels[] = {1, 4, 7, 12};
