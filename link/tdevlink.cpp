@@ -37,7 +37,7 @@ void TDevLink::addStream(quint16 code)
 {
     // A stream's chunks are for the window that reads it when they come: what a
     // closed window left behind is dropped when the next one connects.
-    streams.insert(code, new TFifoByteArray(FifoStreamSize, TFifoByteArray::DropBacklog));
+    addFifo(code, FifoStreamSize, TFifoByteArray::DropBacklog);
 }
 
 TDevLink::~TDevLink()
@@ -128,11 +128,11 @@ TFifoByteArray *TDevLink::fifo(quint16 code) const
     return streams.value(code, nullptr);
 }
 
-void TDevLink::addFifo(quint16 code, int capacity)
+void TDevLink::addFifo(quint16 code, int capacity, TFifoByteArray::Backlog backlog)
 {
     if (capacity <= 0 || streams.contains(code))
         return;
-    streams.insert(code, new TFifoByteArray(capacity));
+    streams.insert(code, new TFifoByteArray(capacity, backlog));
 }
 
 void TDevLink::removeFifo(quint16 code)

@@ -1,13 +1,13 @@
 #ifndef TDEVLINK_H
 #define TDEVLINK_H
 
+#include "tfifobytearray.h"
 #include "tlinkconfig.h"
 
 #include <QMap>
 #include <QObject>
 #include <QString>
 
-class TFifoByteArray;
 class TThreadDev;
 class TThreadDevLocal;
 class TThreadDevRemote;
@@ -41,7 +41,8 @@ public:
     bool postRequest(quint16 code, const TPkt *pkt);
 
     TFifoByteArray *fifo(quint16 code) const;
-    void addFifo(quint16 code, int capacity);
+    void addFifo(quint16 code, int capacity,
+                 TFifoByteArray::Backlog backlog = TFifoByteArray::KeepBacklog);
     void removeFifo(quint16 code); // refused while a worker exists
 
     bool getImage(void *image) const; // 7740 bytes

@@ -547,11 +547,16 @@ QRectF WDevOscilloscope::visibleRect() const
     return view->mapToScene(view->rect()).boundingRect();
 }
 
+int WDevOscilloscope::yDecimals() const
+{
+    return int(std::log10(gainY->value() * scaleY) + 2);
+}
+
 void WDevOscilloscope::drawGrid()
 {
     const QRectF r = visibleRect();
     const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    const int precision = int(std::log10(gainY->value() * scaleY) + 2);
+    const int precision = yDecimals();
     for (int i = 0; i < GridLines; ++i) {
         const double v = y + i * h / 10;
         const double u = x + i * w / 10;
@@ -589,7 +594,7 @@ void WDevOscilloscope::fitPlot()
     // scale and sample count give, and the RMS label beside the top one.
     const QFont font = yLabels.first()->font();
     const QFontMetrics metrics(font);
-    const int precision = int(std::log10(gainY->value() * scaleY) + 2);
+    const int precision = yDecimals();
     const int yWidth
         = metrics.horizontalAdvance(QStringLiteral("-0.") + QString(precision, QLatin1Char('0')));
     const int xWidth = metrics.horizontalAdvance(

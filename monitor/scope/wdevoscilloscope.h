@@ -92,6 +92,9 @@ private:
     void clearTrace();
     void makeGrid();
     void drawGrid();
+    // The decimals of the Y labels: 2 for a gain x scale of 1-9, one more
+    // for each power of 10.
+    int yDecimals() const;
     void placeRmsLabel();
     // The view grows to where no two of its labels overlap (it never shrinks).
     void fitPlot();

@@ -241,9 +241,6 @@ void TstNetKeepAlive::shortSilenceChangesNothing()
         QVERIFY(start()->isChecked());
 }
 
-QTEST_MAIN(TstNetKeepAlive)
-#include "tst_netkeepalive.moc"
-
 // The reply wait is shortened here, but a command that asks for a longer one
 // (an MCU sector erase) keeps it: an erase answered after the ordinary wait
 // still succeeds, and nothing of the budget is spent.
@@ -260,3 +257,6 @@ void TstNetKeepAlive::longerWaitOfACommandStays()
     QVERIFY(fx->link.isConnected());
     QCOMPARE(fx->countLog(Lost), 0);
 }
+
+QTEST_MAIN(TstNetKeepAlive)
+#include "tst_netkeepalive.moc"

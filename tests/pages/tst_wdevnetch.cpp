@@ -383,9 +383,7 @@ void TstWDevNetCh::noTextCut()
 
 void TstWDevNetCh::settingsKeepOneColumn_data()
 {
-    QTest::addColumn<int>("points");
-    QTest::newRow("9 pt") << 9;
-    QTest::newRow("12 pt") << 12;
+    addDesktopFontRows();
 }
 
 // The choices and address editors of "Сеть" share one width: those the

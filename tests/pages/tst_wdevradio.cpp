@@ -694,7 +694,7 @@ void TstWDevRadio::pinBoxesKeepOneWidth_data()
 {
     QTest::addColumn<int>("points");
     QTest::addColumn<int>("type");
-    for (int points : {9, 12}) {
+    for (int points : DesktopPoints) {
         for (int type : {WDevRadioMode::TypeIo, WDevRadioMode::TypeRepeater, WDevRadioMode::TypeDm,
                          WDevRadioMode::TypeApx, WDevRadioMode::TypeTerminal})
             QTest::addRow("%d pt, type %d", points, type) << points << type;

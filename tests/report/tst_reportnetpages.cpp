@@ -1,6 +1,7 @@
 // The pages of the network statistics window, fed with small records and read
 // as the user reads them: by row caption, section title and table header.
 
+#include "desktopfont.h"
 #include "reportprobe.h"
 
 #include "monitor/report/network/wdevreportnetarp.h"
@@ -470,8 +471,7 @@ void TstReportNetPages::dnsFields()
 // offscreen platform's own is larger).
 void TstReportNetPages::noTextIsCut()
 {
-    const QFont before = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const DesktopFont font(9);
     QList<WDevReportPage *> pages;
     for (const CounterPage &c : counterTable())
         pages << c.make(parent);
@@ -511,7 +511,6 @@ void TstReportNetPages::noTextIsCut()
         page->hide();
     }
     qDeleteAll(pages);
-    QApplication::setFont(before);
 }
 
 QTEST_MAIN(TstReportNetPages)

@@ -437,9 +437,7 @@ void TstScopePlot::textsFit()
 
 void TstScopePlot::gridLabelsApart_data()
 {
-    QTest::addColumn<int>("points");
-    QTest::newRow("9 pt") << 9;
-    QTest::newRow("12 pt") << 12;
+    addDesktopFontRows();
 }
 
 // From its opening size on, the plot is large enough that no two of its

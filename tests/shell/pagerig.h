@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTabWidget>
@@ -102,13 +103,13 @@ class PageRig
 {
 protected:
     // From initTestCase; false when the area was not shown.
-    bool startRig()
+    bool startRig(const QSize &areaSize = QSize(1200, 900))
     {
         registerAllPages(pages);
         parent = std::make_unique<QWidget>();
         link = std::make_unique<TDevLink>(nullptr, 1);
         area = std::make_unique<QMdiArea>();
-        area->resize(1200, 900);
+        area->resize(areaSize);
         area->show();
         setInvalidInputShower([this](QWidget *) { ++refusals; });
         return QTest::qWaitForWindowExposed(area.get());
@@ -125,6 +126,27 @@ protected:
     {
         Host host(parent.get(), link.get(), image.view(), level);
         return pages.row(pageKind(id))->maker(host, id);
+    }
+    // Built as open does, then shown in the area.
+    QPointer<WWinSub> show(int id, int level, Image &image)
+    {
+        QPointer<WWinSub> page = open(id, level, image);
+        if (page) {
+            area->addSubWindow(page);
+            page->show();
+        }
+        return page;
+    }
+    // A new configuration: every page with a maker writes its defaults at
+    // level 0, in the rows' default order.
+    QByteArray newConfiguration()
+    {
+        Image image(QByteArray(ImageLayout::Image.size, '\0'));
+        for (int id : pages.defaultOrder()) {
+            if (pages.row(pageKind(id))->maker)
+                delete open(id, 0, image);
+        }
+        return image.content();
     }
 
     TPageRegistry pages;

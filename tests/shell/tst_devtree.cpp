@@ -1,3 +1,4 @@
+#include "desktopfont.h"
 #include "emuusb.h"
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
@@ -429,7 +430,7 @@ void TstDevTree::noItemIsCut()
     QTRY_VERIFY_WITH_TIMEOUT(findAction(w, "&Прочитать")->isEnabled(), 8000);
     w->installConfig(imageNamed("R740-0042"));
     CDevTree *tree = w->devTree();
-    for (int points : {9, 12}) {
+    for (int points : DesktopPoints) {
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
         QCOMPARE(QFontInfo(tree->font()).family(), QStringLiteral("DejaVu Sans"));
         for (int level : {1, 4, 12}) {

@@ -124,13 +124,9 @@ void TstPageKinds::cleanupTestCase()
 QPointer<WWinSub> TstPageKinds::show(int id, int level, Image &image)
 {
     g_warnings.clear();
-    QPointer<WWinSub> page = open(id, level, image);
-    if (page) {
-        area->addSubWindow(page);
-        page->show();
-        if (!QTest::qWaitForWindowExposed(page))
-            g_warnings << QStringLiteral("the page was not shown");
-    }
+    QPointer<WWinSub> page = PageRig::show(id, level, image);
+    if (page && !QTest::qWaitForWindowExposed(page))
+        g_warnings << QStringLiteral("the page was not shown");
     return page;
 }
 
@@ -201,13 +197,8 @@ void TstPageKinds::storedValuesComeBack()
     const TPageRow *row = pages.row(pageKind(id));
     const QList<TSpan> normalised = row->normalisedAt(pageIndex(id));
 
-    Image defaults(QByteArray(ImageLayout::Image.size, '\0'));
-    for (int other : pages.defaultOrder()) {
-        if (pages.row(pageKind(other))->maker)
-            delete open(other, 0, defaults);
-    }
     const QByteArray images[]
-        = {randomImage(quint32(id) * 31 + quint32(level)), defaults.content()};
+        = {randomImage(quint32(id) * 31 + quint32(level)), newConfiguration()};
     for (const QByteArray &content : images) {
         Image image(content);
         refusals = 0;

@@ -147,8 +147,6 @@ private slots:
     void ownOutputComesBack();
 
 private:
-    // Builds the page of an id at a level on an image and shows it.
-    QPointer<WWinSub> show(int id, int level, Image &image);
     // Shown and saved unchanged, or after a step; false when it stayed open.
     bool save(int id, int level, Image &image, const Step *step = nullptr);
     // The program's output at a level: a new configuration, with the edits.
@@ -162,27 +160,12 @@ private:
 void TstPageRoundTrip::initTestCase()
 {
     QVERIFY(startRig());
-    Image image(QByteArray(ImageLayout::Image.size, '\0'));
-    for (int id : pages.defaultOrder()) {
-        if (pages.row(pageKind(id))->maker)
-            delete open(id, 0, image);
-    }
-    fresh = image.content();
+    fresh = newConfiguration();
 }
 
 void TstPageRoundTrip::cleanupTestCase()
 {
     stopRig();
-}
-
-QPointer<WWinSub> TstPageRoundTrip::show(int id, int level, Image &image)
-{
-    QPointer<WWinSub> page = open(id, level, image);
-    if (page) {
-        area->addSubWindow(page);
-        page->show();
-    }
-    return page;
 }
 
 bool TstPageRoundTrip::save(int id, int level, Image &image, const Step *step)

@@ -6,19 +6,13 @@
 #include "desktopfont.h"
 #include "pagerig.h"
 
-#include "kit/tinvalidinput.h"
-#include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
-#include "shell/px920.h"
 #include "shell/wdevconnect.h"
 
-#include <QMdiArea>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QtTest>
-
-#include <memory>
 
 using namespace pagerig;
 
@@ -256,7 +250,7 @@ private:
 
 } // namespace
 
-class TstPageStates : public QObject
+class TstPageStates : public QObject, public PageRig
 {
     Q_OBJECT
 
@@ -270,39 +264,18 @@ private slots:
     void connectionDialogFitsEveryState();
 
 private:
-    TPageRegistry pages;
-    std::unique_ptr<QWidget> parent;
-    std::unique_ptr<TDevLink> link;
-    std::unique_ptr<QMdiArea> area;
-    QByteArray newConfiguration;
+    QByteArray newConfig;
 };
 
 void TstPageStates::initTestCase()
 {
-    registerAllPages(pages);
-    parent = std::make_unique<QWidget>();
-    link = std::make_unique<TDevLink>(nullptr, 1);
-    area = std::make_unique<QMdiArea>();
-    area->resize(1600, 1200);
-    area->show();
-    QVERIFY(QTest::qWaitForWindowExposed(area.get()));
-    setInvalidInputShower([](QWidget *) {});
-
-    Image defaults(QByteArray(ImageLayout::Image.size, '\0'));
-    for (int id : pages.defaultOrder()) {
-        Host host(parent.get(), link.get(), defaults.view(), 0);
-        if (const TPageRow *row = pages.row(pageKind(id)); row->maker)
-            delete row->maker(host, id);
-    }
-    newConfiguration = defaults.content();
+    QVERIFY(startRig(QSize(1600, 1200)));
+    newConfig = newConfiguration();
 }
 
 void TstPageStates::cleanupTestCase()
 {
-    setInvalidInputShower({});
-    area.reset();
-    link.reset();
-    parent.reset();
+    stopRig();
 }
 
 void TstPageStates::everyStateFits_data()
@@ -310,7 +283,7 @@ void TstPageStates::everyStateFits_data()
     QTest::addColumn<int>("points");
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("level");
-    for (int points : {9, 12}) {
+    for (int points : DesktopPoints) {
         for (const TPageRow *row : pages.rows()) {
             if (!row->maker)
                 continue;
@@ -338,13 +311,10 @@ void TstPageStates::everyStateFits()
     QFETCH(int, id);
     QFETCH(int, level);
     const DesktopFont font(points);
-    Image image(newConfiguration);
-    Host host(parent.get(), link.get(), image.view(), level);
-    QPointer<WWinSub> page = pages.row(pageKind(id))->maker(host, id);
+    Image image(newConfig);
+    QPointer<WWinSub> page = show(id, level, image);
     if (!page)
         return; // a kind that acts without a window (the reset)
-    area->addSubWindow(page);
-    page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page));
     // Laid out as shown, not painted: the walk reads geometry only.
     area->setUpdatesEnabled(false);
@@ -363,9 +333,7 @@ void TstPageStates::everyStateFits()
 
 void TstPageStates::connectionDialogFitsEveryState_data()
 {
-    QTest::addColumn<int>("points");
-    QTest::newRow("9 pt") << 9;
-    QTest::newRow("12 pt") << 12;
+    addDesktopFontRows();
 }
 
 // The connection dialog, from a USB link through the network link's choices.

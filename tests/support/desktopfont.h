@@ -3,6 +3,11 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QtTest>
+
+// The sizes at which the widget tests take the desktop's font: Debian's
+// usual 9 pt and Xvfb's default of 12 pt.
+const int DesktopPoints[] = {9, 12};
 
 // The font a desktop gives the program, for a widget test: DejaVu Sans at the
 // given size while the object lives, the application's font back after.
@@ -21,6 +26,14 @@ public:
 private:
     QFont original;
 };
+
+// A data column "points" with a row for each of them.
+inline void addDesktopFontRows()
+{
+    QTest::addColumn<int>("points");
+    for (int points : DesktopPoints)
+        QTest::addRow("%d pt", points) << points;
+}
 
 // Lets a change take effect: the layouts, and the fit of the window that
 // follows them.
