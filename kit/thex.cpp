@@ -1,5 +1,7 @@
 #include "thex.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 quint32 hexToInt(const QString &text)
@@ -27,4 +29,37 @@ QLineEdit *newHexEdit(QWidget *parent, int digits, int width)
     edit->setMaxLength(digits);
     edit->setText(intToHex(0, digits));
     return edit;
+}
+
+THexWholeValue::THexWholeValue(QLineEdit *watched)
+    : QObject(watched)
+    , edit(watched)
+{
+    connect(edit, SIGNAL(textChanged(QString)), this, SLOT(textChanged()));
+    edit->installEventFilter(this);
+}
+
+// setText clears the modified flag before it reports the change, so a text
+// the program wrote is never taken for one being typed.
+void THexWholeValue::textChanged()
+{
+    pending = edit->isModified() && !edit->hasAcceptableInput();
+    if (!pending)
+        emit changed();
+}
+
+bool THexWholeValue::eventFilter(QObject *watched, QEvent *event)
+{
+    bool finished = false;
+    if (event->type() == QEvent::FocusOut)
+        finished = static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+    else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        finished = key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    if (finished && pending) {
+        pending = false;
+        emit changed();
+    }
+    return QObject::eventFilter(watched, event);
 }

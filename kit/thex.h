@@ -1,6 +1,7 @@
 #ifndef THEX_H
 #define THEX_H
 
+#include <QObject>
 #include <QString>
 
 class QLineEdit;
@@ -20,5 +21,31 @@ QString intToHex(quint32 value, int digits);
 // A line edit of width x 20 that takes digits hexadecimal characters and
 // starts as zeros.
 QLineEdit *newHexEdit(QWidget *parent, int digits, int width);
+
+// Says when a hexadecimal edit holds a whole value: every text the program
+// writes, a typed text once its mask is full, and a shorter one when editing
+// ends (Return, or the focus leaving). What decodes the value on change and
+// writes fields back (the PHY register tab) then never rewrites a text that
+// is still being typed. Owned by the edit.
+class THexWholeValue : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit THexWholeValue(QLineEdit *edit);
+
+signals:
+    void changed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void textChanged();
+
+private:
+    QLineEdit *edit;
+    bool pending = false; // typed, not yet reported
+};
 
 #endif // THEX_H

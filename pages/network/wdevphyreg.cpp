@@ -1,6 +1,7 @@
 #include "wdevphyreg.h"
 
 #include "kit/tform.h"
+#include "kit/thex.h"
 #include "kit/ttexts.h"
 #include "layout/tsection.h"
 
@@ -60,11 +61,14 @@ WDevPhyReg::WDevPhyReg(QWidget *parent, int level)
         return true;
     });
 
+    // Decoded only when whole: the mode tab's answer to a value being typed
+    // ("3CD" reads as level 7, which it cannot show) would rewrite it.
     for (const auto &row : rows) {
         QLineEdit *edit = form->control<QLineEdit>(row.name);
         edits[row.entry] = edit;
-        mapper->setMapping(edit, row.entry);
-        connect(edit, SIGNAL(textChanged(QString)), mapper, SLOT(map()));
+        auto *whole = new THexWholeValue(edit);
+        mapper->setMapping(whole, row.entry);
+        connect(whole, SIGNAL(changed()), mapper, SLOT(map()));
     }
     connect(mapper, SIGNAL(mappedInt(int)), this, SLOT(chgReg(int)));
     setObjectName(QStringLiteral("Register"));

@@ -10,7 +10,8 @@ class TForm;
 // The PHY window's register tab: the six register values of the record as
 // four hexadecimal digits each. It alone writes the record (every entry with
 // its fixed register number). The cable mode, speed and transmit level bits
-// follow the mode tab's choices, and every register text is decoded for it.
+// follow the mode tab's choices, and every whole register value is decoded
+// for it.
 class WDevPhyReg : public WDevPhyPage
 {
     Q_OBJECT
@@ -44,7 +45,8 @@ public slots:
     void slPwr(PhyPwr value);
 
 private slots:
-    // A register text changed: its mode fields go to the mode tab.
+    // A register holds a whole value (THexWholeValue): its mode fields go to
+    // the mode tab.
     void chgReg(int entry);
 
 private:

@@ -76,7 +76,8 @@ struct Page
     }
     // "cbMdi=2" chooses a mode-tab item by its value; "PBO=0141" types a
     // register as the user does, over the whole field, a key at a time;
-    // "PBO:=0141" pastes it over the field in one change.
+    // "PBO:=0141" pastes it over the field in one change. A typed text may
+    // end with "+Return" or "+Tab": Return pressed, or the focus leaving.
     void act(const QString &action)
     {
         const QStringList parts = action.split('=');
@@ -88,13 +89,21 @@ struct Page
         }
         QLineEdit *edit = reg(name.constData());
         QVERIFY2(edit, name.constData());
+        const QString text = parts.at(1).section('+', 0, 0);
+        const QString end = parts.at(1).section('+', 1);
         edit->selectAll();
         if (paste)
-            edit->insert(parts.at(1));
-        else if (parts.at(1).isEmpty())
+            edit->insert(text);
+        else if (text.isEmpty())
             QTest::keyClick(edit, Qt::Key_Delete);
         else
-            QTest::keyClicks(edit, parts.at(1));
+            QTest::keyClicks(edit, text);
+        if (end == QLatin1String("Return")) {
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else if (end == QLatin1String("Tab")) {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(edit, &out);
+        }
     }
     void click(const char *text) { clickButton(win.get(), text); }
 
@@ -268,6 +277,46 @@ void TstPhy::coupling_data()
     QTest::newRow("loaded PBO level 7") << record({0, 4, 0xF801, 0x20, 0x10B, 0x01C3}) << ""
                                         << "PBO=0043" << "0 7 1"
                                         << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x43});
+    // Typed key by key, a register is decoded once it is whole: what is
+    // still being typed passes through levels 5-7 ("3CD", "1D0") or a single
+    // crossed bit ("20") without being rewritten.
+    const QByteArray forced = record({0, 4, 0x3801, 0x20, 0x10B, 1});
+    QTest::newRow("typed PBO 3CDC: 100 m") << DefaultRecord << "PBO=3CDC" << "PBO=3CDC"
+                                           << "0 7 3"
+                                           << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x3CDC});
+    QTest::newRow("typed PBO 1D02: 140 m") << DefaultRecord << "PBO=1D02" << "PBO=1D02"
+                                           << "0 7 4"
+                                           << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x1D02});
+    QTest::newRow("typed PBO 0C41: 5 m") << DefaultRecord << "PBO=0C41" << "PBO=0C41"
+                                         << "0 7 1"
+                                         << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x0C41});
+    QTest::newRow("typed SWSCR1 1801: forced, straight, speed 3")
+        << DefaultRecord << "SWSCR1=1801" << "SWSCR1=1801" << "1 3 0"
+        << QList<int>({0, 4, 0x1801, 0x20, 0x10B, 1});
+    QTest::newRow("typed SWSCR1 2801 over a crossed bit: crossed, speed 5")
+        << record({0x20, 4, 0xF801, 0x20, 0x10B, 1}) << "SWSCR1=2801"
+        << "SWSCR1=2801 SWSCR3=0060" << "2 5 0"
+        << QList<int>({0x60, 4, 0x2801, 0x20, 0x10B, 1});
+    QTest::newRow("typed SWSCR3 2000, forced: straight")
+        << forced << "SWSCR3=2000" << "SWSCR1=3801 SWSCR3=2000" << "1 7 0"
+        << QList<int>({0x2000, 4, 0x3801, 0x20, 0x10B, 1});
+    QTest::newRow("typed SWSCR3 0860, forced: crossed")
+        << forced << "SWSCR3=0860" << "SWSCR1=3801 SWSCR3=0860" << "2 7 0"
+        << QList<int>({0x0860, 4, 0x3801, 0x20, 0x10B, 1});
+    // A whole level 7 still selects "5 м", and PBO follows.
+    QTest::newRow("typed PBO 01C3: level 7") << DefaultRecord << "PBO=01C3" << "PBO=0043"
+                                             << "0 7 1"
+                                             << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x43});
+    // Editing finished with fewer digits: the value its digits form is whole.
+    QTest::newRow("typed PBO 3CD, Return: level 7")
+        << DefaultRecord << "PBO=3CD+Return" << "PBO=024D" << "0 7 1"
+        << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x024D});
+    QTest::newRow("typed PBO 1D over 140 m, focus out: 150 m")
+        << record({0, 4, 0xF801, 0x20, 0x10B, 0x0101}) << "PBO=1D+Tab" << "PBO=1D" << "0 7 0"
+        << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x001D});
+    QTest::newRow("typed SWSCR1 3, Return: forced, speed 0")
+        << DefaultRecord << "SWSCR1=3+Return" << "SWSCR1=3" << "1 0 0"
+        << QList<int>({0, 4, 0x0003, 0x20, 0x10B, 1});
     // Rows without mode bits stay as typed; a partly filled field is the
     // number its digits form.
     QTest::newRow("typed MISR1, two digits") << DefaultRecord << "MISR1=12" << "MISR1=12"

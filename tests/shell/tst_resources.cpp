@@ -28,7 +28,7 @@ const char *const Pictures[] = {
 // The ":/images/" names written in the program's sources.
 QSet<QString> namesInSources()
 {
-    const QString root = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../..";
+    const QString root = QStringLiteral(PX920_SOURCE_DIR);
     const QRegularExpression name(QStringLiteral(":/images/[A-Za-z0-9_.-]+"));
     QSet<QString> names;
     for (const char *folder : {"shell", "kit", "tasks", "pages", "monitor"}) {
