@@ -375,16 +375,16 @@ void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count, boo
 void TThreadDev::postTrace(const QByteArray &line)
 {
     // Trace lines leave room for the other texts: where the log falls behind,
-    // they are the ones lost, never a result or an error. While the log keeps
-    // up, a line waits a moment for it to take the lines before; once a wait
-    // has run out, none waits again until a line fits at once.
-    const int room = line.size() + TraceKeepFree;
-    if (msgFifo->freeBytes() >= room)
+    // they are the ones lost, never a result or an error. A line waits a
+    // moment for the log to take the lines before it only while the log keeps
+    // up: from the time it has taken everything until a wait runs out.
+    if (msgFifo->usedBytes() == 0)
         traceBehind = false;
-    else if (traceBehind || !msgFifo->waitForRoom(room, TraceWaitMs))
-        traceBehind = true;
-    if (!traceBehind)
+    const int room = line.size() + TraceKeepFree;
+    if (msgFifo->freeBytes() >= room || (!traceBehind && msgFifo->waitForRoom(room, TraceWaitMs)))
         msgFifo->put(line);
+    else
+        traceBehind = true;
 }
 
 void TThreadDev::traceSend(const TPkt *pkt)

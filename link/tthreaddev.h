@@ -249,7 +249,7 @@ private:
     mutable QMutex blockLock;
     bool blockHeld = false; // worker thread only
     bool linkLost = false; // the link went away during the running command
-    bool traceBehind = false; // the log did not take the trace in time
+    bool traceBehind = true; // the log has not taken the trace in time (or not yet read)
     QTimer *trcTimer = nullptr;
 };
 
