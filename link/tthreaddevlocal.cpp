@@ -469,13 +469,6 @@ int TThreadDevLocal::bootBlock() const
     return qMin(BootBlockMax, maxXfer - BootBlockReserve);
 }
 
-int TThreadDevLocal::relayLost(int result)
-{
-    if (TUsbPort::deviceGone(result))
-        cmdDisconnect();
-    return result;
-}
-
 int TThreadDevLocal::exchangeBoot(TPkt *pkt, bool swapData)
 {
     const quint16 id = pkt->Id;
@@ -490,7 +483,7 @@ int TThreadDevLocal::exchangeBoot(TPkt *pkt, bool swapData)
         return -1;
     int result = usb_bulk_write(handle, EpOut, bytes, length, timing.relayMs);
     if (result < 0)
-        return relayLost(result);
+        return result;
     sent.insert(replyClass(id, op));
     // Every relayed message has the same Id and Op: the order of the replies
     // tells a late one from this message's.
@@ -499,7 +492,7 @@ int TThreadDevLocal::exchangeBoot(TPkt *pkt, bool swapData)
         postMessage(QString::fromUtf8(PktMismatchText));
         return -1;
     }
-    return relayLost(result);
+    return result;
 }
 
 bool TThreadDevLocal::bootAnswer(TPkt *pkt, int received, const char *kind, quint8 sent)
@@ -508,6 +501,10 @@ bool TThreadDevLocal::bootAnswer(TPkt *pkt, int received, const char *kind, quin
         = QStringLiteral("Ошибка") + QStringLiteral(" Boot ") + QString::fromLatin1(kind);
     if (received < PktHeaderSize) {
         postMessage(head + QStringLiteral(" Res=>0x") + hexResult(received));
+        // The controller has left the bus: the link is lost, as on the
+        // ordinary road.
+        if (TUsbPort::deviceGone(received))
+            cmdDisconnect();
         return false;
     }
     // An answer needs a byte, and what RdS promises must have arrived.

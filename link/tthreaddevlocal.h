@@ -99,11 +99,10 @@ private:
     // After a stray reply the pipe may hold the reply of the request it came
     // for: what waits there now answers no request still to be sent.
     void dropStrays(bool trace);
-    // The controller left the bus during a relay exchange: the link is lost.
-    int relayLost(int result);
     // The relay's block size: 128, less for a small transfer size.
     int bootBlock() const;
-    // A reply's answer to the relay, or a failure message; true on ACK.
+    // A reply's answer to the relay, or a failure message (and, for a
+    // controller gone from the bus, the link closed); true on ACK.
     bool bootAnswer(TPkt *pkt, int received, const char *kind, quint8 sent);
     // The MCU reset and boot lines (Id 0 Op 6); false after posting the failure.
     bool bootLines(quint16 driven, quint16 levels, const char *what, TTaskSts &sts);

@@ -365,6 +365,9 @@ void TstBootRelay::unplugNamesTheLoss()
     QCOMPARE(fx.log.last(),
              QStringLiteral("Ошибка, потеряно соединение с контроллером, задача прервана"));
     QCOMPARE(fx.countLog(QStringLiteral("потеряно соединение")), 1);
+    const int step = fx.log.indexOf(QStringLiteral("Ошибка Boot Cmd Res=>0xFFFFFFFFFFFFFFED"));
+    const int lost = fx.log.indexOf(QStringLiteral("Отключено соединение с контроллером R-740"));
+    QVERIFY(step >= 0 && step < lost);
     QVERIFY(!fx.link.isConnected());
 }
 
