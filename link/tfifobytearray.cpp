@@ -18,18 +18,43 @@ void TFifoByteArray::connectNotify(const QMetaMethod &signal)
     if (signal != data)
         return;
     bool wake = false;
+    bool dropped = false;
     {
         QMutexLocker locker(&lock);
-        if (backlog == DropBacklog)
+        // What waits for a reader still connected is that reader's.
+        dropped = backlog == DropBacklog && readers == 0;
+        if (dropped)
             dropLocked();
         else
             wake = woken = usedCount > 0;
+        ++readers;
     }
-    if (backlog == DropBacklog)
+    if (dropped)
         room.wakeAll();
     // Posted, not emitted: only a post is safe under Qt's connection lock.
     if (wake)
         data.invoke(this, Qt::QueuedConnection);
+}
+
+void TFifoByteArray::disconnectNotify(const QMetaMethod &signal)
+{
+    const QMetaMethod data = QMetaMethod::fromSignal(&TFifoByteArray::sgData);
+    if (signal == data) {
+        QMutexLocker locker(&lock);
+        readers = qMax(0, readers - 1);
+    } else if (!signal.isValid()) {
+        // A disconnect of every signal to a receiver: how many of sgData()'s
+        // went is known only by asking Qt, which is not allowed here. Until
+        // then the count may be high, which only keeps what waits.
+        QMetaObject::invokeMethod(this, &TFifoByteArray::recountReaders, Qt::QueuedConnection);
+    }
+}
+
+void TFifoByteArray::recountReaders()
+{
+    const int count = receivers(SIGNAL(sgData()));
+    QMutexLocker locker(&lock);
+    readers = count;
 }
 
 bool TFifoByteArray::appendLocked(QByteArray &chunk)

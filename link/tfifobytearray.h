@@ -29,9 +29,10 @@
 // It is done on connecting, not on disconnecting: Qt reports a receiver's
 // deletion while a put can still queue a wake-up to it, which would undo the
 // re-arming at once; the next reader is the one sure to be woken.
-// A live stream (DropBacklog) drops what waits instead: those chunks came for
-// a reader that has gone (such a FIFO must not carry chunks that own
-// something, as command records do).
+// A live stream (DropBacklog) drops what waits instead, when the reader that
+// connects is the only one: those chunks came for a reader that has gone (such
+// a FIFO must not carry chunks that own something, as command records do). A
+// reader still connected keeps its chunks when another receiver joins.
 class TFifoByteArray : public QObject
 {
     Q_OBJECT
@@ -93,6 +94,7 @@ signals:
 
 protected:
     void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
 
 private:
     // Both with the lock held.
@@ -101,6 +103,9 @@ private:
     void dropLocked();
     // Whether this put must emit sgData(): no wake-up was outstanding.
     bool wakeLocked();
+    // The FIFO's own thread: the receivers counted anew after a disconnect
+    // that did not name the signal.
+    void recountReaders();
 
     mutable QMutex lock;
     QWaitCondition room;
@@ -109,6 +114,7 @@ private:
     int usedCount = 0;
     const Backlog backlog;
     bool woken = false; // sgData() emitted, and no get has found the FIFO empty since
+    int readers = 0; // receivers connected to sgData()
     quint32 lastRun = 0; // the last tag given out
     quint32 follower = 0; // the run the reader follows, 0 when none
     quint32 current = 0; // the run whose records are being put

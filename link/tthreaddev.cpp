@@ -26,6 +26,10 @@ const quint16 MonId = 10;
 const quint16 LoginId = 16;
 // Free bytes of the message FIFO that a trace line must leave to the other texts.
 const int TraceKeepFree = FifoCmdSize / 2;
+// The longest trace line: the rest of the FIFO.
+const int TraceLineMax = FifoCmdSize - TraceKeepFree;
+// How long a trace line waits for the log to take the lines before it.
+const int TraceWaitMs = 500;
 
 // Levels at which the compatibility check may be skipped.
 const int SkipLevelMin = 10;
@@ -335,44 +339,67 @@ bool TThreadDev::acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, boo
     return false;
 }
 
-void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply)
+void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply,
+                             bool late)
 {
-    const QString gap = QStringLiteral("   ");
-    QString line = QString::fromLatin1(prefix);
-    line += QStringLiteral("Pkt.Id=0x") + hex(pkt->Id) + gap;
-    line += QStringLiteral("Pkt.Op=0x") + hex(pkt->Op) + gap;
-    line += QStringLiteral("Pkt.Ch=0x") + hex(pkt->Ch) + gap;
-    line += QStringLiteral("Pkt.WdS=0x") + hex(pkt->WdS) + gap;
-    line += QStringLiteral("Pkt.RdS=0x") + hex(pkt->RdS);
+    const QByteArray gap("   ");
+    const QByteArray head = QByteArray(prefix) + "Pkt.Id=0x" + hex(pkt->Id).toLatin1() + gap
+        + "Pkt.Op=0x" + hex(pkt->Op).toLatin1() + gap;
+    QByteArray line = head + "Pkt.Ch=0x" + hex(pkt->Ch).toLatin1() + gap + "Pkt.WdS=0x"
+        + hex(pkt->WdS).toLatin1() + gap + "Pkt.RdS=0x" + hex(pkt->RdS).toLatin1();
     count = qBound(0, count, int(PktMaxData));
     if (shortReply)
-        line += QStringLiteral(" (принято 0x") + hex(uint(count)) + ')';
+        line += " (принято 0x" + hex(uint(count)).toLatin1() + ')';
+    if (late)
+        line += " (запоздалый ответ)";
     line += gap;
-    if (count && pkt->Id != LoginId) {
-        line += QStringLiteral("Pkt.Data=");
-        for (int i = 0; i < count; ++i)
-            line += QStringLiteral("0x") + hex(pkt->Data[i]) + QStringLiteral("; ");
+    if (!count || pkt->Id == LoginId) {
+        postTrace(line);
+        return;
     }
+    // A long packet goes as several lines, each within the trace's share of
+    // the message FIFO; the ones after the first name the packet they go on.
+    const QByteArray data("Pkt.Data=");
+    line += data;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray byte = "0x" + hex(pkt->Data[i]).toLatin1() + "; ";
+        if (line.size() + byte.size() > TraceLineMax) {
+            postTrace(line);
+            line = head + "(продолжение)" + gap + data;
+        }
+        line += byte;
+    }
+    postTrace(line);
+}
+
+void TThreadDev::postTrace(const QByteArray &line)
+{
     // Trace lines leave room for the other texts: where the log falls behind,
-    // they are the ones lost, never a result or an error.
-    const QByteArray bytes = line.toUtf8();
-    if (msgFifo->freeBytes() - bytes.size() >= TraceKeepFree)
-        msgFifo->put(bytes);
+    // they are the ones lost, never a result or an error. A line waits a
+    // moment for the log to take the lines before it only while the log keeps
+    // up: from the time it has taken everything until a wait runs out.
+    if (msgFifo->usedBytes() == 0)
+        traceBehind = false;
+    const int room = line.size() + TraceKeepFree;
+    if (msgFifo->freeBytes() >= room || (!traceBehind && msgFifo->waitForRoom(room, TraceWaitMs)))
+        msgFifo->put(line);
+    else
+        traceBehind = true;
 }
 
 void TThreadDev::traceSend(const TPkt *pkt)
 {
     if (level == TraceLevel)
-        tracePacket("Send->", pkt, pkt->WdS, false);
+        tracePacket("Send->", pkt, pkt->WdS, false, false);
 }
 
-void TThreadDev::traceRecv(const TPkt *pkt, int received)
+void TThreadDev::traceRecv(const TPkt *pkt, int received, bool late)
 {
     if (level != TraceLevel)
         return;
     // Only what arrived is shown; a reply shorter than its RdS says so.
     const int arrived = received - PktHeaderSize;
-    tracePacket("Recv->", pkt, qMin<int>(pkt->RdS, arrived), arrived < pkt->RdS);
+    tracePacket("Recv->", pkt, qMin<int>(pkt->RdS, arrived), arrived < pkt->RdS, late);
 }
 
 void TThreadDev::traceError(TPkt *pkt, int result)

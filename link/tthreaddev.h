@@ -115,9 +115,10 @@ protected:
     // the first only). received is at least 8.
     bool acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, bool report = true);
     // The packet trace of level 12. received: the bytes of the reply that
-    // arrived, header included.
+    // arrived, header included; late: a reply passed over as an earlier
+    // request's.
     void traceSend(const TPkt *pkt);
-    void traceRecv(const TPkt *pkt, int received);
+    void traceRecv(const TPkt *pkt, int received, bool late = false);
     // A failed exchange: the header back to host order, the report, then
     // onXferError.
     void traceError(TPkt *pkt, int result);
@@ -238,14 +239,17 @@ private:
     void spiFailed(const char *step, int result, TTaskSts &sts);
     void cmdPacket(const QByteArray *data);
     void cmdRequest(const QByteArray *data, TFifoByteArray *fifo);
-    // One trace line with count data bytes; shortReply: fewer arrived than RdS.
-    void tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply);
+    // The trace lines of a packet with count data bytes; shortReply: fewer
+    // arrived than RdS.
+    void tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply, bool late);
+    void postTrace(const QByteArray &line);
 
     bool connected = false;
     mutable QMutex connLock;
     mutable QMutex blockLock;
     bool blockHeld = false; // worker thread only
     bool linkLost = false; // the link went away during the running command
+    bool traceBehind = true; // the log has not taken the trace in time (or not yet read)
     QTimer *trcTimer = nullptr;
 };
 

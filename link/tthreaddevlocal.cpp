@@ -7,6 +7,7 @@
 #include "ttasksts.h"
 #include "tusbport.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <cstring>
 #include <usb.h>
@@ -45,7 +46,6 @@ const int RelayLevelHigh = 12;
 const quint8 RelayOp = 7;
 const quint8 LinesOp = 6;
 const int LinesTimeout = 1000;
-const int BootTimeout = 5000;
 const int BootBlockMax = 128;
 const int BootBlockReserve = 10;
 const int BootAttempts = 5;
@@ -87,13 +87,36 @@ QString deviceLine(const char *name, const char *state)
     return QStringLiteral("Контроллер") + ' ' + QString::fromLatin1(name) + ' '
         + QString::fromUtf8(state);
 }
+
+quint32 replyClass(quint16 id, quint8 op)
+{
+    return quint32(id) << 8 | op;
+}
+
+// A reply that answers no request the worker sent.
+const int ReplyStray = -1000;
+// How long a look at what waits in the reply pipe may take.
+const int DropLookMs = 1;
+
+// Set in the GUI thread only, as the workers that copy it are made.
+TUsbTiming &nextTiming()
+{
+    static TUsbTiming timing;
+    return timing;
+}
 } // namespace
 
 TThreadDevLocal::TThreadDevLocal(int lvl, TFifoByteArray *cmd, TFifoByteArray *msg,
                                  const TFifoMap &map)
     : TThreadDev(lvl, cmd, msg, map)
+    , timing(nextTiming())
     , maxXfer(PktMaxSize)
 {
+}
+
+void TThreadDevLocal::setTiming(const TUsbTiming &t)
+{
+    nextTiming() = t;
 }
 
 void TThreadDevLocal::devOpen()
@@ -134,6 +157,9 @@ void TThreadDevLocal::scanUsb()
 
 bool TThreadDevLocal::releaseHandle()
 {
+    // A new handle starts with a pipe that owes nothing.
+    owed.clear();
+    strayDoubt = false;
     if (!handle)
         return false;
     usb_release_interface(handle, Interface);
@@ -237,25 +263,88 @@ void TThreadDevLocal::openLink()
     checkDevice(true);
 }
 
+int TThreadDevLocal::readReply(TPkt *pkt, quint16 id, quint8 op, int size, int ms, bool trace)
+{
+    const QDeadlineTimer deadline(ms);
+    TPkt reply;
+    char *bytes = reinterpret_cast<char *>(&reply);
+    for (;;) {
+        if (!handle)
+            return -1;
+        const int left = int(qBound<qint64>(1, deadline.remainingTime(), 0xFFFF));
+        const int result = usb_bulk_read(handle, EpIn, bytes, size, left);
+        if (result < PktHeaderSize) {
+            // A wait that ran out leaves a reply owed: it comes before the
+            // reply of any later request.
+            if (TUsbPort::timedOut(result))
+                owed.append(replyClass(id, op));
+            return result;
+        }
+        pktSwapHeader(&reply);
+        const quint32 cls = replyClass(reply.Id, reply.Op);
+        // An owed reply of this class comes first; else one of this class is
+        // this request's, and one of another class a request's sent before.
+        const bool own = cls == replyClass(id, op) && !owed.contains(cls);
+        if (own || (!owed.removeOne(cls) && !sent.contains(cls))) {
+            if (trace)
+                traceRecv(&reply, result);
+            if (!own) {
+                strayDoubt = true;
+                return ReplyStray;
+            }
+            // Replies come in order: what is still owed is not coming.
+            owed.clear();
+            std::memcpy(pkt, &reply, size_t(result));
+            return result;
+        }
+        if (trace)
+            traceRecv(&reply, result, true);
+    }
+}
+
+void TThreadDevLocal::dropStrays(bool trace)
+{
+    if (!strayDoubt)
+        return;
+    strayDoubt = false;
+    TPkt reply;
+    int result;
+    while (handle
+           && (result = usb_bulk_read(handle, EpIn, reinterpret_cast<char *>(&reply), PktMaxSize,
+                                      DropLookMs))
+               >= PktHeaderSize) {
+        pktSwapHeader(&reply);
+        owed.removeOne(replyClass(reply.Id, reply.Op));
+        if (trace)
+            traceRecv(&reply, result, true);
+    }
+}
+
 int TThreadDevLocal::exchange(TPkt *pkt, int timeout)
 {
     const quint16 id = pkt->Id;
     const quint8 op = pkt->Op;
+    dropStrays(true);
     const int length = wireRequest(pkt);
     char *bytes = reinterpret_cast<char *>(pkt);
+    // The ordinary wait is a setting (tests shorten it); one a command asks
+    // for besides it stays as it is.
+    const int wait = timeout == XferTimeout ? timing.replyMs : timeout;
 
     int result = -1;
     if (handle) {
-        result = usb_bulk_write(handle, EpOut, bytes, quint16(length), quint16(timeout));
+        result = usb_bulk_write(handle, EpOut, bytes, quint16(length), quint16(wait));
         if (result > 0) {
-            result = -1;
-            if (handle) {
-                result = usb_bulk_read(handle, EpIn, bytes, PktMaxSize, quint16(timeout));
-                if (result >= PktHeaderSize)
-                    return acceptReply(pkt, id, op, result) ? result : -1;
-                if (result >= 0)
-                    result = -1; // shorter than a header
+            sent.insert(replyClass(id, op));
+            result = readReply(pkt, id, op, PktMaxSize, wait, true);
+            if (result >= PktHeaderSize)
+                return result;
+            if (result == ReplyStray) {
+                postMessage(QString::fromUtf8(PktMismatchText));
+                return -1;
             }
+            if (result >= 0)
+                result = -1; // shorter than a header
         } else if (result == 0) {
             result = -1;
         }
@@ -382,6 +471,9 @@ int TThreadDevLocal::bootBlock() const
 
 int TThreadDevLocal::exchangeBoot(TPkt *pkt, bool swapData)
 {
+    const quint16 id = pkt->Id;
+    const quint8 op = pkt->Op;
+    dropStrays(false);
     if (swapData)
         CopySwap16(pkt->Data, pkt->Data, qMin<int>(pkt->WdS, PktMaxData));
     const int length = PktHeaderSize + qMin<int>(pkt->WdS, PktMaxData);
@@ -389,15 +481,17 @@ int TThreadDevLocal::exchangeBoot(TPkt *pkt, bool swapData)
     char *bytes = reinterpret_cast<char *>(pkt);
     if (!handle)
         return -1;
-    int result = usb_bulk_write(handle, EpOut, bytes, length, BootTimeout);
+    int result = usb_bulk_write(handle, EpOut, bytes, length, timing.relayMs);
     if (result < 0)
         return result;
-    if (!handle)
+    sent.insert(replyClass(id, op));
+    // Every relayed message has the same Id and Op: the order of the replies
+    // tells a late one from this message's.
+    result = readReply(pkt, id, op, qMin(maxXfer, int(PktMaxSize)), timing.relayMs, false);
+    if (result == ReplyStray) {
+        postMessage(QString::fromUtf8(PktMismatchText));
         return -1;
-    result = usb_bulk_read(handle, EpIn, bytes, qMin(maxXfer, int(PktMaxSize)), BootTimeout);
-    if (result < 0)
-        return result;
-    pktSwapHeader(pkt);
+    }
     return result;
 }
 
@@ -407,6 +501,10 @@ bool TThreadDevLocal::bootAnswer(TPkt *pkt, int received, const char *kind, quin
         = QStringLiteral("Ошибка") + QStringLiteral(" Boot ") + QString::fromLatin1(kind);
     if (received < PktHeaderSize) {
         postMessage(head + QStringLiteral(" Res=>0x") + hexResult(received));
+        // The controller has left the bus: the link is lost, as on the
+        // ordinary road.
+        if (TUsbPort::deviceGone(received))
+            cmdDisconnect();
         return false;
     }
     // An answer needs a byte, and what RdS promises must have arrived.
@@ -463,6 +561,9 @@ bool TThreadDevLocal::bootRetry(Step step, TTaskSts &sts)
     for (int attempt = 1; attempt <= BootAttempts && !stopRequested(); ++attempt) {
         if (step())
             return true;
+        // A lost link is not tried again: the command ends and says why.
+        if (!handle)
+            break;
         if (attempt < BootAttempts)
             postMessage(QStringLiteral("Ошибка, повтор команды") + ' ' + QString::number(attempt));
     }
@@ -586,7 +687,8 @@ bool TThreadDevLocal::bootWrite(quint32 address, const quint8 *src, quint32 leng
         size = qMax<quint32>(qMin(size, remaining) & ~1u, 2);
         const quint32 compared = qMin(size, remaining);
         bool matched = false;
-        for (int attempt = 1; attempt <= BootAttempts && !matched && !stopRequested(); ++attempt) {
+        for (int attempt = 1; attempt <= BootAttempts && !matched && !stopRequested() && handle;
+             ++attempt) {
             if (attempt > 1)
                 ++repeats;
             if (bootCmd(&pkt, BootReadMemory)) {
@@ -602,7 +704,7 @@ bool TThreadDevLocal::bootWrite(quint32 address, const quint8 *src, quint32 leng
                     }
                 }
             }
-            if (!matched && attempt < BootAttempts)
+            if (!matched && attempt < BootAttempts && handle)
                 postMessage(QStringLiteral(" Повтор команды, попытка номер") + ' '
                             + QString::number(attempt));
         }

@@ -3,11 +3,26 @@
 
 #include "tthreaddev.h"
 
+#include <QList>
+#include <QSet>
 #include <QString>
 
 class QTimer;
 class TTaskSts;
 struct usb_dev_handle;
+
+enum : int {
+    UsbRelayTimeout = 5000, // ms, each way of a boot-loader relay exchange
+};
+
+// The reply waits of the USB worker. The program keeps the defaults; tests
+// shorten them (setTiming, before the link makes its worker). A wait a command
+// asks for besides the ordinary one (a sector erase, the size offer) stays.
+struct TUsbTiming
+{
+    int replyMs = XferTimeout; // an ordinary exchange
+    int relayMs = UsbRelayTimeout; // a relayed boot-loader message
+};
 
 // The worker over USB (libusb 0.1): finds the controller by its ids, opens and
 // claims it, agrees the transfer size, carries each request and reply as one
@@ -23,6 +38,9 @@ public:
 
     // The system's device-change notice; the link queues it into this thread.
     void deviceChange();
+
+    // The waits of the workers made from now on (TUsbTiming() for the defaults).
+    static void setTiming(const TUsbTiming &timing);
 
 private slots:
     void slMon();
@@ -48,6 +66,7 @@ protected:
     // Completes the connection of the handle findDevice kept.
     void openLink();
 
+    const TUsbTiming timing;
     QString devName;
     int maxXfer;
     QTimer *monTimer = nullptr;
@@ -70,9 +89,20 @@ protected:
 private:
     // Releases and closes the held handle, if any; true when there was one.
     bool releaseHandle();
+    // The reply to the request of this Id and Op just sent, within ms: the
+    // replies of earlier requests that come first are passed over (traced as
+    // late when trace). Returns the bytes received, the reply in pkt with its
+    // header in host order; a count below 8 or a transfer result as read (pkt
+    // unchanged); or ReplyStray for a reply that answers no request this
+    // worker sent.
+    int readReply(TPkt *pkt, quint16 id, quint8 op, int size, int ms, bool trace);
+    // After a stray reply the pipe may hold the reply of the request it came
+    // for: what waits there now answers no request still to be sent.
+    void dropStrays(bool trace);
     // The relay's block size: 128, less for a small transfer size.
     int bootBlock() const;
-    // A reply's answer to the relay, or a failure message; true on ACK.
+    // A reply's answer to the relay, or a failure message (and, for a
+    // controller gone from the bus, the link closed); true on ACK.
     bool bootAnswer(TPkt *pkt, int received, const char *kind, quint8 sent);
     // The MCU reset and boot lines (Id 0 Op 6); false after posting the failure.
     bool bootLines(quint16 driven, quint16 levels, const char *what, TTaskSts &sts);
@@ -81,6 +111,11 @@ private:
     bool bootRetry(Step step, TTaskSts &sts);
     // CmdMcuSoft / CmdMcuBoot: the relay at levels 11 and 12, else mcuFlashWrite.
     void cmdMcu(const QByteArray *data, TFifoByteArray *fifo, quint32 address);
+
+    // Replies come in the order of their requests, each once. Id << 8 | Op:
+    QSet<quint32> sent; // of every request this worker sent
+    QList<quint32> owed; // of the requests on this handle whose wait ran out, oldest first
+    bool strayDoubt = false; // a stray reply came: drop what waits before the next request
 };
 
 #endif // TTHREADDEVLOCAL_H

@@ -538,13 +538,12 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
         }
         std::memcpy(&reply, frame.packet, size_t(n));
         qint64 at = 0;
-        const bool late = lateReply(frame, &at);
-        if (late && pairingMatters && qFromBigEndian<quint16>(frame.packet) == id
-            && frame.packet[2] == op) {
-            // Same Id and Op, but it answers an earlier request that gave up.
+        if (lateReply(frame, &at)) {
+            // It answers an earlier request that gave up: not this one's, and
+            // no other device's either.
             pktSwapHeader(&reply);
-            traceRecv(&reply, n);
-            if (passedOver < 0)
+            traceRecv(&reply, n, true);
+            if (passedOver < 0 && reply.Id == id && reply.Op == op)
                 passedOver = at;
             continue;
         }

@@ -24,3 +24,12 @@ bool TUsbPort::deviceGone(int result)
     return result == -ENODEV || result == -ENOENT || result == -EPIPE;
 #endif
 }
+
+bool TUsbPort::timedOut(int result)
+{
+#ifdef Q_OS_WIN
+    return result == -116;
+#else
+    return result == -ETIMEDOUT;
+#endif
+}

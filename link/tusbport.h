@@ -5,7 +5,7 @@
 
 // What the USB worker needs beyond the classic libusb 0.1 interface, in one
 // place: the endpoint set-up of the Windows port of the library, and how a
-// transfer result tells that the controller has left the bus.
+// transfer result tells that the controller has left the bus or was late.
 class TUsbPort
 {
 public:
@@ -16,6 +16,9 @@ public:
     // Whether a transfer result means the device is gone (Linux: -ENODEV,
     // -ENOENT or -EPIPE; the Windows port answers -5).
     static bool deviceGone(int result);
+    // Whether a transfer ran out of time: a reply may still come (Linux:
+    // -ETIMEDOUT; the Windows port answers -116).
+    static bool timedOut(int result);
 };
 
 #endif // TUSBPORT_H

@@ -2,6 +2,8 @@
 
 #include "temuusbbus.h"
 
+#include "link/tpkt.h"
+
 #include <QMutexLocker>
 
 namespace EmuUsb {
@@ -108,6 +110,20 @@ void setProductString(int device, const QByteArray &productString)
     QMutexLocker lock(&bus.mutex);
     if (const auto d = find(bus, device))
         d->productString = productString;
+}
+
+void queueReply(int device, quint16 id, quint8 op, const QByteArray &data)
+{
+    TPkt head;
+    pktSetHeader(&head, id, op, 0, 0, quint16(data.size()));
+    pktSwapHeader(&head);
+    TEmuUsbBus &bus = TEmuUsbBus::instance();
+    QMutexLocker lock(&bus.mutex);
+    if (const auto d = find(bus, device)) {
+        d->replies.append(
+            {QByteArray(reinterpret_cast<const char *>(&head), PktHeaderSize) + data, bus.now()});
+        bus.changed.wakeAll();
+    }
 }
 
 void failCall(Call call, int result, int times)

@@ -65,6 +65,11 @@ bool isPlugged(int device);
 // An empty string makes usb_get_string_simple return 0.
 void setProductString(int device, const QByteArray &productString);
 
+// A reply waiting in the reply pipe of the device ahead of what comes next, as
+// a late or repeated answer to an earlier request would: header Id, Op and
+// RdS = the data's size, then the data.
+void queueReply(int device, quint16 id, quint8 op, const QByteArray &data = QByteArray());
+
 // The next call (times 1), several calls or every call (times 0) fails:
 // usb_open returns no handle, the others return result.
 void failCall(Call call, int result = -EBUSY, int times = 1);

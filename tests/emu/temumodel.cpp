@@ -285,6 +285,13 @@ void TEmuModel::setFault(TEmuFault fault, int times, int id, int op, int param)
     faults.insert(int(fault), f);
 }
 
+void TEmuModel::setFaultLater(TEmuFault fault, int skip, int times, int id, int op, int param)
+{
+    setFault(fault, times, id, op, param);
+    QMutexLocker lock(&mutex);
+    faults[int(fault)].skip = qMax(skip, 0);
+}
+
 void TEmuModel::setFaultFor(TEmuFault fault, int ms, int id, int op, int param)
 {
     setFault(fault, 0, id, op, param);
@@ -588,6 +595,10 @@ bool TEmuModel::hit(TEmuFault fault, quint16 id, quint8 op, int *param)
     }
     if ((it->id >= 0 && it->id != id) || (it->op >= 0 && it->op != op))
         return false;
+    if (it->skip > 0) {
+        --it->skip;
+        return false;
+    }
     if (param)
         *param = it->param;
     if (it->times > 0 && --it->times == 0)

@@ -127,6 +127,10 @@ public:
     // --- fault switches. times: how many requests it hits, 0 = lasting;
     // id/op: only requests of that Id (and Op), -1 = any; param: see TEmuFault.
     void setFault(TEmuFault fault, int times = 1, int id = -1, int op = -1, int param = -1);
+    // The same, once skip of the requests it would hit have passed unhit
+    // (a fault in the middle of an upload).
+    void setFaultLater(TEmuFault fault, int skip, int times = 1, int id = -1, int op = -1,
+                       int param = -1);
     // A lasting fault that ends by itself ms after it was set (a controller
     // that goes silent for a while with NoReply).
     void setFaultFor(TEmuFault fault, int ms, int id = -1, int op = -1, int param = -1);
@@ -195,6 +199,7 @@ private:
         int id = -1;
         int op = -1;
         int param = -1;
+        int skip = 0; // requests it lets pass before it hits
         qint64 endsAt = -1; // ms of the clock; -1: when its times are spent
     };
 

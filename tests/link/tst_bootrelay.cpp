@@ -15,6 +15,7 @@ class TstBootRelay : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void write300();
     void smallImages_data();
     void smallImages();
@@ -24,6 +25,9 @@ private slots:
     void retries();
     void refusedBlock();
     void readBackKeepsDiffering();
+    void stall_data();
+    void stall();
+    void unplugNamesTheLoss();
 };
 
 namespace {
@@ -93,6 +97,11 @@ const QList<QByteArray> Lines = {hex("30002000"), hex("30003000"), hex("0000ffff
 void TstBootRelay::init()
 {
     EmuUsb::reset();
+}
+
+void TstBootRelay::cleanup()
+{
+    TThreadDevLocal::setTiming(TUsbTiming());
 }
 
 void TstBootRelay::write300()
@@ -282,6 +291,84 @@ void TstBootRelay::readBackKeepsDiffering()
     QVERIFY(fx.hasLog(QStringLiteral("Количество повторных запросов =4")));
     QVERIFY(fx.hasLog(QStringLiteral("Ошибка, проверка данных прекращена.")));
     QCOMPARE(Sts::sent(0, 6).size(), 2);
+}
+
+// The controller answers a message of the upload late, while the next ones
+// queue behind it. Its late answers are passed over: a stall the five
+// attempts outlast is ridden out, a longer one fails the task; either way the
+// link stays and a configuration read afterwards gets its own replies. The
+// waits are shortened; the stalls are as long against them as 15 s and 40 s
+// are against the 5 s of the program.
+void TstBootRelay::stall_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("waits"); // the stall, in relay waits
+    QTest::addColumn<QString>("records");
+    const QString done = QStringLiteral("T300 P0 P128 P256 P300 V P0 P128 P256 P300 D");
+    QTest::newRow("firmware, 3 waits") << int(CmdMcuSoft) << 3 << done;
+    QTest::newRow("boot loader, 3 waits") << int(CmdMcuBoot) << 3 << done;
+    QTest::newRow("firmware, 8 waits") << int(CmdMcuSoft) << 8 << QStringLiteral("T300 P0 P128 E");
+    QTest::newRow("boot loader, 8 waits") << int(CmdMcuBoot) << 8
+                                          << QStringLiteral("T300 P0 P128 E");
+}
+
+void TstBootRelay::stall()
+{
+    QFETCH(int, code);
+    QFETCH(int, waits);
+    QFETCH(QString, records);
+    TUsbTiming timing;
+    timing.replyMs = 400;
+    timing.relayMs = 150;
+    TThreadDevLocal::setTiming(timing);
+    EmuUsb::plugController();
+    LinkFixture fx(11);
+    QVERIFY(fx.startConnected());
+
+    // The Write Memory command of the second block: the opening takes four
+    // messages, the erase two, a block three.
+    const int stall = waits * timing.relayMs;
+    EmuUsb::model().setFaultLater(TEmuFault::Late, 9, 1, 0, 7, stall);
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray payload = Sts::pattern(300, code);
+    QCOMPARE(Sts::text(Sts::run(fx, quint16(code), &payload)), records);
+    QCOMPARE(EmuUsb::model().faultHits(TEmuFault::Late), 1);
+    QVERIFY(fx.hasLog(QStringLiteral("Ошибка, повтор команды 1")));
+    if (records.endsWith('D'))
+        QCOMPARE(EmuUsb::model().mcuPeek(code == CmdMcuSoft ? 0x080A0000 : 0x08000000, 300),
+                 payload);
+    QVERIFY(fx.link.isConnected());
+
+    QTest::qWait(int(qMax<qint64>(0, stall - clock.elapsed())) + 50);
+    fx.log.clear();
+    const QList<TStsRec> read = Sts::run(fx, CmdReadConfig, nullptr);
+    QCOMPARE(Sts::name(read.value(read.size() - 1)), QStringLiteral("D"));
+    QVERIFY2(!fx.hasLog(QStringLiteral("Ошибка")), qPrintable(fx.log.join('\n')));
+    QVERIFY(fx.link.isConnected());
+}
+
+// The controller leaves the bus in the middle of an upload: the step that met
+// it says so once, and the task ends naming the lost link, not retrying.
+void TstBootRelay::unplugNamesTheLoss()
+{
+    EmuUsb::plugController();
+    LinkFixture fx(11);
+    QVERIFY(fx.startConnected());
+    EmuUsb::model().setFaultLater(TEmuFault::Unplug, 9, 1, 0, 7);
+    const QByteArray payload = Sts::pattern(300);
+    QCOMPARE(Sts::text(Sts::run(fx, CmdMcuSoft, &payload)), QStringLiteral("T300 P0 P128 E"));
+    const QString log = fx.log.join('\n');
+    QCOMPARE(fx.countLog(QStringLiteral("Ошибка Boot Cmd Res=>0xFFFFFFFFFFFFFFED")), 1);
+    QVERIFY2(!fx.hasLog(QStringLiteral("повтор команды")), qPrintable(log));
+    QVERIFY(fx.hasLog(QStringLiteral("Отключено соединение с контроллером R-740")));
+    QCOMPARE(fx.log.last(),
+             QStringLiteral("Ошибка, потеряно соединение с контроллером, задача прервана"));
+    QCOMPARE(fx.countLog(QStringLiteral("потеряно соединение")), 1);
+    const int step = fx.log.indexOf(QStringLiteral("Ошибка Boot Cmd Res=>0xFFFFFFFFFFFFFFED"));
+    const int lost = fx.log.indexOf(QStringLiteral("Отключено соединение с контроллером R-740"));
+    QVERIFY(step >= 0 && step < lost);
+    QVERIFY(!fx.link.isConnected());
 }
 
 QTEST_GUILESS_MAIN(TstBootRelay)

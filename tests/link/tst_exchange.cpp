@@ -1,6 +1,8 @@
 #include "emuusb.h"
 #include "linkfixture.h"
 #include "link/tpkt.h"
+#include "link/tthreaddevlocal.h"
+#include "stsfixture.h"
 #include "temumodel.h"
 
 #include <QtTest>
@@ -14,13 +16,20 @@ class TstExchange : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void acceptance_data();
     void acceptance();
+    void strayReplies();
 };
 
 void TstExchange::init()
 {
     EmuUsb::reset();
+}
+
+void TstExchange::cleanup()
+{
+    TThreadDevLocal::setTiming(TUsbTiming());
 }
 
 void TstExchange::acceptance_data()
@@ -81,6 +90,52 @@ void TstExchange::acceptance()
         QVERIFY2(fx.hasLog(message), qPrintable(log));
     QCOMPARE(fx.link.isConnected(), staysOpen);
     QCOMPARE(EmuUsb::openHandles(), staysOpen ? 1 : 0);
+}
+
+// Replies in the pipe that answer no request now waiting, over USB: one of an
+// earlier request is passed over, one of no request sent is reported and the
+// next request still gets its own; a reply that does not come in time closes
+// the device.
+void TstExchange::strayReplies()
+{
+    TUsbTiming timing;
+    timing.replyMs = 300;
+    TThreadDevLocal::setTiming(timing);
+    const int dev = EmuUsb::plugController();
+    TEmuModel &model = EmuUsb::model();
+    LinkFixture fx;
+    QVERIFY(fx.startConnected());
+    const QString mismatch = QStringLiteral("Ошибка приема идентификатора устройства");
+
+    // A second answer to the size offer of the opening.
+    EmuUsb::queueReply(dev, 0, 2, QByteArray("\x06\x00", 2));
+    const QList<TStsRec> read = Sts::run(fx, CmdReadConfig, nullptr);
+    QCOMPARE(Sts::name(read.value(read.size() - 1)), QStringLiteral("D"));
+    QVERIFY2(!fx.hasLog(QStringLiteral("Ошибка")), qPrintable(fx.log.join('\n')));
+
+    TFifoByteArray *fifo = fx.link.fifo(ChanGeneral);
+    TPkt pkt {};
+    pktSetHeader(&pkt, 12, 0, 0, 0, 64);
+    auto request = [&](const QByteArray &answer) {
+        model.setReply(12, 0, answer);
+        fifo->clear();
+        return fx.link.postRequest(ChanGeneral, &pkt) && fx.sync();
+    };
+    EmuUsb::queueReply(dev, 0x77, 0, "who");
+    QVERIFY(request("old"));
+    QCOMPARE(fx.countLog(mismatch), 1);
+    QCOMPARE(fifo->usedBytes(), 0);
+    QVERIFY(request("new"));
+    QByteArray chunk;
+    QVERIFY(fifo->get(chunk));
+    QCOMPARE(chunk.mid(8), QByteArray("new"));
+    QVERIFY(fx.link.isConnected());
+
+    model.setFault(TEmuFault::Late, 1, 12, 0, 2 * timing.replyMs);
+    QVERIFY(request("late"));
+    QCOMPARE(fifo->usedBytes(), 0);
+    QVERIFY(fx.waitConnected(false));
+    QCOMPARE(EmuUsb::openHandles(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstExchange)

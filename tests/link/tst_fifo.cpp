@@ -46,6 +46,7 @@ private slots:
     void newReaderWokenAfterOneWentAway_data();
     void newReaderWokenAfterOneWentAway();
     void streamDropsWhatWaitsForNoReader();
+    void streamKeepsWhatWaitsForItsReader();
     void oversizedChunkAlwaysRefused();
     void getDataCutsAndReports();
     void clearAndReset();
@@ -207,6 +208,36 @@ void TstFifo::streamDropsWhatWaitsForNoReader()
     QObject watcher;
     connect(&fifo, &QObject::destroyed, &watcher, [] { });
     QCOMPARE(fifo.usedBytes(), 1);
+}
+
+// Only a FIFO without a reader drops what waits: a reader that stays
+// connected gets every chunk, also when another receiver connects meanwhile.
+void TstFifo::streamKeepsWhatWaitsForItsReader()
+{
+    TFifoByteArray fifo(16, TFifoByteArray::DropBacklog);
+    {
+        Drainer first(&fifo);
+        QVERIFY(fifo.put("a"));
+        QVERIFY(fifo.put("b"));
+        Drainer second(&fifo);
+        QCOMPARE(fifo.usedBytes(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(first.got + second.got, (QList<QByteArray> {"a", "b"}));
+
+        // A disconnect that names no signal leaves the first reader counted.
+        disconnect(&fifo, nullptr, &second, nullptr);
+        QCoreApplication::processEvents();
+        QVERIFY(fifo.put("c"));
+        Drainer third(&fifo);
+        QCOMPARE(fifo.usedBytes(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(first.got + third.got, (QList<QByteArray> {"a", "b", "c"}));
+    }
+    // Both gone, the second by such a disconnect: the next reader is alone.
+    QCoreApplication::processEvents();
+    QVERIFY(fifo.put("old"));
+    Drainer reader(&fifo);
+    QCOMPARE(fifo.usedBytes(), 0);
 }
 
 void TstFifo::oversizedChunkAlwaysRefused()

@@ -137,7 +137,22 @@ void TstNetWorker::lateRepliesAnswerNoLaterRequest()
     QVERIFY(net->get(chunk));
     QCOMPARE(chunk.mid(8), QByteArray("mine"));
     QCOMPARE(general->usedBytes(), 0);
-    QVERIFY(fx->waitLog(QString::fromUtf8(PktMismatchText)));
+    // Known as an abandoned request's reply, it is not taken for another device's.
+    QVERIFY(fx->sync());
+    const QString mismatch = QString::fromUtf8(PktMismatchText);
+    QVERIFY2(!fx->hasLog(mismatch), qPrintable(fx->log.join('\n')));
+
+    // A reply that answers nothing asked for still is.
+    peer->hook = [&](const NetPeer::Request &r) {
+        if (r.id != 0x33)
+            return false;
+        peer->replyAs(0x34, r.op, r.ch, "none");
+        peer->reply(r, "mine");
+        return true;
+    };
+    QVERIFY(postRequest(ChanNet, 0x33, 1, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(net->usedBytes(), 12, 15000);
+    QVERIFY(fx->waitLog(mismatch));
     QVERIFY(fx->link.isConnected());
 }
 
