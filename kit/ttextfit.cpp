@@ -5,9 +5,11 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -15,15 +17,94 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
 #include <QTabWidget>
+#include <QtMath>
 
 #include <algorithm>
 
 namespace {
 
-int textWidth(const QWidget *widget, const QString &text)
+// What a text takes in a font: its advance, and how far its glyphs reach
+// above and below the baseline (descenders, accents and commas included).
+struct Measure
+{
+    int advance = 0;
+    int above = 0;
+    int below = 0;
+
+    void add(const Measure &other)
+    {
+        advance = qMax(advance, other.advance);
+        above = qMax(above, other.above);
+        below = qMax(below, other.below);
+    }
+};
+
+// The fit measures the same texts on every check of a window: each is
+// shaped once per font. Only so many are kept.
+Measure measureOf(const QFont &font, const QString &text)
+{
+    static QHash<QFont, QHash<QString, Measure>> kept;
+    static int count = 0;
+    const int MostKept = 50000;
+    QHash<QString, Measure> &ofFont = kept[font];
+    auto it = ofFont.constFind(text);
+    if (it != ofFont.constEnd())
+        return it.value();
+    if (++count > MostKept) {
+        kept.clear();
+        count = 1;
+    }
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.tightBoundingRect(text);
+    const Measure measure {metrics.horizontalAdvance(text), -ink.top(), ink.top() + ink.height()};
+    kept[font].insert(text, measure);
+    return measure;
+}
+
+Measure measureOf(const QWidget *widget, const QStringList &texts)
+{
+    Measure all;
+    for (const QString &text : texts)
+        all.add(measureOf(widget->font(), text));
+    return all;
+}
+
+// A button draws its text as a mnemonic: "&" marks the shortcut and is not drawn.
+int mnemonicWidth(const QWidget *widget, const QString &text)
 {
     return widget->fontMetrics().size(Qt::TextShowMnemonic, text).width();
+}
+
+// Guards the searches below against a font that reports nonsense.
+const int MostGrowth = 256;
+
+// The height a room needs, from the given one up, for one line of text
+// placed as QPainter centres it (a label, a combo box's item, a button): the
+// line of ascent and descent in the middle, the baseline on the pixel above
+// or below where it falls between two.
+int heightCentred(const QWidget *widget, const Measure &reach, int room)
+{
+    const QFontMetricsF metrics(widget->font(), widget);
+    for (const int last = room + MostGrowth; room < last; ++room) {
+        const qreal baseline = (room - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+        if (qFloor(baseline) >= reach.above && qCeil(baseline) + reach.below <= room)
+            break;
+    }
+    return room;
+}
+
+// The same for the line of a line edit, which it places on whole pixels.
+int heightInLineEdit(const QWidget *widget, const Measure &reach, int room)
+{
+    const QFontMetrics metrics = widget->fontMetrics();
+    for (const int last = room + MostGrowth; room < last; ++room) {
+        const int baseline = (room - metrics.height() + 1) / 2 + metrics.ascent();
+        if (baseline >= reach.above && baseline + reach.below <= room)
+            break;
+    }
+    return room;
 }
 
 int buttonLack(const QAbstractButton *button, int width)
@@ -48,25 +129,62 @@ int buttonLack(const QAbstractButton *button, int width)
         contents = QStyle::SE_RadioButtonContents;
     }
     const QRect room = button->style()->subElementRect(contents, &option, button);
-    return textWidth(button, button->text()) - room.width();
+    return mnemonicWidth(button, button->text()) - room.width();
+}
+
+// A button's text is centred in its contents and drawn over its frame where
+// it needs to: only the button's own height clips it.
+int buttonHeightLack(const QAbstractButton *button, int height)
+{
+    if (button->text().isEmpty())
+        return 0;
+    QString shown = button->text();
+    shown.remove(QLatin1Char('&'));
+    return heightCentred(button, measureOf(button, {shown}), height) - height;
+}
+
+// The rectangle a combo box of this size draws its item in, and clips it to.
+QRect comboField(const QComboBox *combo, const QSize &size)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.rect.setSize(size);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    return combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                          QStyle::SC_ComboBoxEditField, combo);
+}
+
+// An item is drawn as it is written, "&" included.
+QStringList itemsOf(const QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
 }
 
 int comboLack(const QComboBox *combo, int width)
 {
-    int widest = 0;
-    for (int i = 0; i < combo->count(); ++i)
-        widest = qMax(widest, textWidth(combo, combo->itemText(i)));
+    const int widest = measureOf(combo, itemsOf(combo)).advance;
     if (widest == 0)
         return 0;
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.rect.setWidth(width);
-    option.editable = combo->isEditable();
-    option.frame = combo->hasFrame();
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                       QStyle::SC_ComboBoxEditField, combo);
-    // The label is drawn one pixel inside the field on either side.
-    return widest - (field.width() - 2);
+    bool icons = false;
+    for (int i = 0; i < combo->count() && !icons; ++i)
+        icons = !combo->itemIcon(i).isNull();
+    const QRect field = comboField(combo, QSize(width, combo->height()));
+    // An item's icon comes first, with 4 pixels before the text; the text is
+    // drawn one pixel inside what is left on either side.
+    const int icon = icons ? combo->iconSize().width() + 4 : 0;
+    return widest - (field.width() - icon - 2);
+}
+
+int comboHeightLack(const QComboBox *combo, int height)
+{
+    if (combo->count() == 0)
+        return 0;
+    const int room = comboField(combo, QSize(combo->width(), height)).height();
+    return heightCentred(combo, measureOf(combo, itemsOf(combo)), room) - room;
 }
 
 // The widest text an input mask lets in: each place holds the widest
@@ -106,25 +224,76 @@ QString widestMasked(const QLineEdit *edit)
     return text;
 }
 
-const char *const WidestTextProperty = "px920WidestText";
+const char *const FieldTextsProperty = "px920FieldTexts";
 
-int lineEditLack(const QLineEdit *edit, int width)
+// The texts a line edit is measured by: what it holds and shows (a password
+// also as it shows when shown), the texts it is said to show one at a time,
+// the widest its mask lets in and its placeholder.
+QStringList fieldTexts(const QLineEdit *edit)
 {
-    const QString given = edit->property(WidestTextProperty).toString();
-    const QString text = given.isEmpty() ? widestMasked(edit) : given;
-    if (text.isEmpty())
-        return 0;
+    QStringList texts = edit->property(FieldTextsProperty).toStringList();
+    texts << edit->text() << edit->displayText() << widestMasked(edit) << edit->placeholderText();
+    return texts;
+}
+
+// Where a line edit of this size draws its text, and clips it to.
+QRect lineEditRoom(const QLineEdit *edit, const QSize &size)
+{
     QStyleOptionFrame option;
     option.initFrom(edit);
-    option.rect.setWidth(width);
+    option.rect.setSize(size);
     option.lineWidth = edit->hasFrame()
         ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
         : 0;
     const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-    const QMargins margins = edit->textMargins();
-    // QLineEdit keeps 2 pixels on either side of its text, and one for the cursor.
-    const int inner = room.width() - margins.left() - margins.right() - 2 * 2 - 1;
-    return edit->fontMetrics().horizontalAdvance(text) - inner;
+    return room.marginsRemoved(edit->textMargins());
+}
+
+int lineEditLack(const QLineEdit *edit, int width)
+{
+    const int widest = measureOf(edit, fieldTexts(edit)).advance;
+    if (widest == 0)
+        return 0;
+    // QLineEdit keeps 2 pixels on either side of its text, and one for the
+    // cursor; a text that needs more is scrolled, its start out of view.
+    const int inner = lineEditRoom(edit, QSize(width, edit->height())).width() - 2 * 2 - 1;
+    return widest - inner;
+}
+
+// Letters with descenders and accents, for a field the user types into.
+QString typedLetters()
+{
+    return QString::fromUtf8("ЙЁрудф,gjpqy");
+}
+
+int lineEditHeightLack(const QLineEdit *edit, int height)
+{
+    QStringList texts = fieldTexts(edit);
+    if (!edit->isReadOnly() && edit->inputMask().isEmpty() && !edit->validator())
+        texts << typedLetters();
+    const int room = lineEditRoom(edit, QSize(edit->width(), height)).height();
+    return heightInLineEdit(edit, measureOf(edit, texts), room) - room;
+}
+
+// A spin box shows its text in a line edit without a frame, laid into its
+// field.
+int spinHeightLack(const QAbstractSpinBox *spin, int height)
+{
+    if (spin->text().isEmpty())
+        return 0;
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.rect.setSize(QSize(spin->width(), height));
+    option.frame = spin->hasFrame();
+    option.buttonSymbols = spin->buttonSymbols();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    if (spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
+        option.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    const int room
+        = spin->style()
+              ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin)
+              .height();
+    return heightInLineEdit(spin, measureOf(spin, {spin->text()}), room) - room;
 }
 
 bool fixedWidth(const QWidget *widget)
@@ -320,21 +489,55 @@ QList<QList<QWidget *>> columnGroups(const QList<QWidget *> &widgets)
     return groups;
 }
 
-void widenControls(Fitting &fitting, const QList<QWidget *> &widgets)
+// The controls whose text the fit measures in height. The field of a spin
+// box is its control's business; labels take the height of their lines from
+// their layouts.
+bool heightMeasured(const QWidget *widget)
 {
-    for (const QList<QWidget *> &group : columnGroups(widgets)) {
-        int width = 0;
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return !button->text().isEmpty();
+    return qobject_cast<const QComboBox *>(widget) || qobject_cast<const QLineEdit *>(widget)
+        || qobject_cast<const QAbstractSpinBox *>(widget);
+}
+
+// Controls of fixed height given one height in one container keep one
+// height when one of them grows, so that its rows stay alike.
+QList<QList<QWidget *>> heightGroups(const QList<QWidget *> &widgets)
+{
+    QMap<QPair<QWidget *, int>, QList<QWidget *>> keyed;
+    for (QWidget *widget : widgets) {
+        if (fixedHeight(widget) && heightMeasured(widget))
+            keyed[qMakePair(widget->parentWidget(), widget->minimumHeight())] << widget;
+    }
+    return keyed.values();
+}
+
+// Each group grows as one, in width or in height, to what its neediest
+// control's text lacks.
+void growGroups(Fitting &fitting, const QList<QList<QWidget *>> &groups, Qt::Orientation along)
+{
+    const bool wide = along == Qt::Horizontal;
+    const auto given = [wide](const QWidget *widget) {
+        return wide ? widget->minimumWidth() : widget->minimumHeight();
+    };
+    for (const QList<QWidget *> &group : groups) {
+        int size = 0;
         bool lacking = false;
         for (QWidget *widget : group) {
-            const int missing = TTextFit::lack(widget, widget->minimumWidth());
+            const int missing = wide ? TTextFit::lack(widget, given(widget))
+                                     : TTextFit::heightLack(widget, given(widget));
             lacking = lacking || missing > 0;
-            width = qMax(width, widget->minimumWidth() + missing);
+            size = qMax(size, given(widget) + missing);
         }
         if (!lacking || !fitting.grow())
             continue;
         for (QWidget *widget : group) {
-            if (widget->minimumWidth() < width)
-                widget->setFixedWidth(width);
+            if (given(widget) >= size)
+                continue;
+            if (wide)
+                widget->setFixedWidth(size);
+            else
+                widget->setFixedHeight(size);
         }
     }
 }
@@ -402,7 +605,8 @@ bool fitBelow(QWidget *root, bool apply)
 {
     Fitting fitting(apply);
     QList<QWidget *> widgets = inPlayBelow(root);
-    widenControls(fitting, widgets);
+    growGroups(fitting, columnGroups(widgets), Qt::Horizontal);
+    growGroups(fitting, heightGroups(widgets), Qt::Vertical);
     if (fitting.done())
         return true;
 
@@ -488,6 +692,7 @@ public:
         watch(root);
         for (QWidget *widget : root->findChildren<QWidget *>())
             watch(widget);
+        watchTexts(root);
     }
 
 protected:
@@ -500,14 +705,47 @@ protected:
         } else if (event->type() == QEvent::ChildAdded) {
             // A widget made later (a row built on demand) is watched too.
             QObject *child = static_cast<QChildEvent *>(event)->child();
-            if (child->isWidgetType())
-                watch(static_cast<QWidget *>(child));
+            if (child->isWidgetType()) {
+                auto *widget = static_cast<QWidget *>(child);
+                watch(widget);
+                // Only once it is built is it known to be a line edit.
+                QPointer<QWidget> built(widget);
+                QMetaObject::invokeMethod(
+                    this, [this, built] { watchTexts(built); }, Qt::QueuedConnection);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     void watch(QWidget *widget) { widget->installEventFilter(this); }
+
+    // A text the program puts into a line edit (on a load, on a choice) asks
+    // for no layout, and may need more room: the line edits of widget, and
+    // widget itself, are watched for it. The field of a spin or combo box is
+    // its control's.
+    void watchTexts(QWidget *widget)
+    {
+        if (!widget)
+            return;
+        QList<QLineEdit *> edits = widget->findChildren<QLineEdit *>();
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+            edits << edit;
+        for (QLineEdit *edit : qAsConst(edits)) {
+            QWidget *owner = edit->parentWidget();
+            if (!qobject_cast<QAbstractSpinBox *>(owner) && !qobject_cast<QComboBox *>(owner))
+                connect(edit, &QLineEdit::textChanged, this, &FitKeeper::textPut,
+                        Qt::UniqueConnection);
+        }
+    }
+
+    // What the user types scrolls, as in any line edit.
+    void textPut()
+    {
+        auto *edit = static_cast<QLineEdit *>(sender());
+        if (!edit->isModified() && inPlay(edit))
+            schedule();
+    }
 
     void schedule()
     {
@@ -573,18 +811,31 @@ int TTextFit::lack(const QWidget *control, int width)
 
 void TTextFit::setWidestText(QLineEdit *edit, const QStringList &texts)
 {
-    const QFontMetrics metrics = edit->fontMetrics();
-    QString widest;
-    for (const QString &text : texts) {
-        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
-            widest = text;
-    }
-    edit->setProperty(WidestTextProperty, widest);
+    edit->setProperty(FieldTextsProperty, texts);
 }
 
 int TTextFit::lack(const QWidget *control)
 {
     return lack(control, control->width());
+}
+
+int TTextFit::heightLack(const QWidget *control, int height)
+{
+    int missing = 0;
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        missing = buttonHeightLack(button, height);
+    else if (const auto *combo = qobject_cast<const QComboBox *>(control))
+        missing = comboHeightLack(combo, height);
+    else if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))
+        missing = spinHeightLack(spin, height);
+    else if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        missing = lineEditHeightLack(edit, height);
+    return qMax(0, missing);
+}
+
+int TTextFit::heightLack(const QWidget *control)
+{
+    return heightLack(control, control->height());
 }
 
 void TTextFit::fit(QWidget *root)

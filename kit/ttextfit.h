@@ -12,21 +12,33 @@ class QWidget;
 class TTextFit
 {
 public:
-    // The pixels a control's text lacks at the given width, 0 when it fits:
-    // a label's text (unless it wraps), a button's or check box's text in its
-    // contents, the widest item of a combo box in its field, a spin box's
-    // longest value, the widest text a line edit's input mask lets in (or the
-    // widest of setWidestText). Other widgets lack nothing.
+    // The pixels a control's text lacks at the given width, 0 when it fits,
+    // measured as the control draws it: a label's text (unless it wraps), a
+    // button's or check box's text in its contents (as a mnemonic), the
+    // widest item of a combo box in its field (as written, "&" included), a
+    // spin box's longest value, the widest of a line edit's texts: the text
+    // it holds and shows, the widest its input mask lets in, those of
+    // setWidestText. Other widgets lack nothing.
     static int lack(const QWidget *control, int width);
     static int lack(const QWidget *control);
+    // The pixels a control's text lacks at the given height, 0 when it fits:
+    // its glyphs, descenders and accents included, placed as the control
+    // places them in the room it clips them to (a combo box's field, a line
+    // edit's or spin box's contents, a button). A field the user types into
+    // also has room for the letters that reach furthest. Labels take the
+    // height of their lines from their layouts and lack nothing here.
+    static int heightLack(const QWidget *control, int height);
+    static int heightLack(const QWidget *control);
 
     // A read-only field that shows one of these texts at a time (a level
-    // reading) is measured by the widest of them in place of its mask.
+    // reading) is measured by them as well as by its text and mask.
     static void setWidestText(QLineEdit *edit, const QStringList &texts);
 
     // Below root: widens every control of fixed width whose text lacks room
     // (with the controls given the same width in the same column of alike
-    // grids, which keep one width), then, innermost first, every container of
+    // grids, which keep one width), makes every control of fixed height
+    // whose glyphs lack room taller (with the controls of the same container
+    // given the same height), then, innermost first, every container of
     // fixed width whose contents need more (grid columns get what their texts
     // need, taken from the room other columns do not need before anything
     // grows) and every container held at a prescribed size (a page, a tab

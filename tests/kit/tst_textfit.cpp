@@ -69,9 +69,13 @@ private slots:
     void controlsAndContainersGrow();
     void alikeGridsKeepTheirColumnsInLine();
     void maskedEditsFitTheirWidestText();
+    void itemsAndFieldsMeasuredAsDrawn();
+    void heightsGrowWithTheGlyphs_data();
+    void heightsGrowWithTheGlyphs();
     void tabWidgetGrowsWithItsPages();
     void aColumnKeepsOneWidth();
     void everyLaterStateFits();
+    void aTextPutInLaterFits();
     void aStateThatFitsAsksNothingAgain_data();
     void aStateThatFitsAsksNothingAgain();
 };
@@ -214,9 +218,11 @@ void TstTextFit::maskedEditsFitTheirWidestText()
     QLineEdit dotted;
     dotted.setInputMask(QStringLiteral("00.00;_"));
     QVERIFY(TTextFit::lack(&dotted, 10) > TTextFit::lack(&digits, 10));
-    // An edit without a mask takes any length: it scrolls.
-    QLineEdit plain(QString(80, QLatin1Char('W')));
-    QCOMPARE(TTextFit::lack(&plain, 10), 0);
+    // An edit without a mask is measured by the text it holds.
+    QLineEdit plain(QString(8, QLatin1Char('W')));
+    const int whole = 10 + TTextFit::lack(&plain, 10);
+    QVERIFY(whole > plain.fontMetrics().horizontalAdvance(plain.text()));
+    QCOMPARE(TTextFit::lack(&plain, whole), 0);
 
     // A reading that shows one of its texts at a time is measured by the
     // widest of them, whatever it shows now, like four places of the mask.
@@ -227,6 +233,92 @@ void TstTextFit::maskedEditsFitTheirWidestText()
     QCOMPARE(TTextFit::lack(&reading, tight - 1), 1);
 }
 
+// A combo box draws its items as written, "&" included; a button draws its
+// text as a mnemonic. A line edit is measured by the text it holds, a
+// password also as it shows when shown.
+void TstTextFit::itemsAndFieldsMeasuredAsDrawn()
+{
+    const auto comboOf = [](const QString &item) {
+        auto *combo = new QComboBox;
+        combo->addItem(item);
+        combo->setFixedSize(200, 20);
+        return std::unique_ptr<QComboBox>(combo);
+    };
+    const auto written = comboOf(QStringLiteral("CSQ & VOX"));
+    const auto mnemonic = comboOf(QStringLiteral("CSQ  VOX"));
+    const int amp = written->fontMetrics().horizontalAdvance(QLatin1Char('&'));
+    QCOMPARE(TTextFit::lack(written.get(), 40) - TTextFit::lack(mnemonic.get(), 40), amp);
+
+    QPushButton button(QStringLiteral("CSQ & VOX"));
+    QPushButton plain(QStringLiteral("CSQ  VOX"));
+    QCOMPARE(TTextFit::lack(&button, 40), TTextFit::lack(&plain, 40));
+
+    QLineEdit name(u("АУДИО ТРАНЗИТ"));
+    name.setMaxLength(15);
+    const int whole = 20 + TTextFit::lack(&name, 20);
+    QVERIFY(whole > name.fontMetrics().horizontalAdvance(name.text()));
+    QCOMPARE(TTextFit::lack(&name, whole - 1), 1);
+    name.setEchoMode(QLineEdit::Password);
+    const QFontMetrics metrics = name.fontMetrics();
+    QCOMPARE(TTextFit::lack(&name, whole),
+             qMax(0,
+                  metrics.horizontalAdvance(name.displayText())
+                      - metrics.horizontalAdvance(name.text())));
+}
+
+void TstTextFit::heightsGrowWithTheGlyphs_data()
+{
+    addDesktopFontRows();
+}
+
+// Controls held at 20 pixels grow where the font's glyphs, descenders
+// included, need more than their fields give, and their rows with them; at
+// the usual desktop font every prescribed size stays.
+void TstTextFit::heightsGrowWithTheGlyphs()
+{
+    QFETCH(int, points);
+    const DesktopFont font(points);
+    Window window;
+    auto *combo = new QComboBox;
+    combo->addItem(u("Отключен"));
+    combo->addItem(u("Выход, управление РТТ"));
+    combo->setFixedSize(300, 20);
+    QWidget *part = window.grid(u("Назначение"), combo);
+    auto *edit = new QLineEdit(u("АУДИО ТРАНЗИТ"));
+    edit->setFixedSize(200, 20);
+    QSpinBox *number = spin();
+    QWidget *grid = WDevPage::createGrid(window.page, {0.7, 0.3});
+    WDevPage::addRow(grid, u("Название"), edit);
+    WDevPage::addRow(grid, u("Номер"), number);
+    WDevPage::addPart(window.page, grid);
+    const int partHeight = part->height();
+    const int gridHeight = grid->height();
+    const bool lacked = TTextFit::heightLack(combo) > 0;
+    QCOMPARE(lacked, points > 9);
+
+    TTextFit::fit(window.root.get());
+    window.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.root.get()));
+    for (QWidget *control : {static_cast<QWidget *>(combo), static_cast<QWidget *>(edit),
+                             static_cast<QWidget *>(number)}) {
+        QCOMPARE(TTextFit::heightLack(control), 0);
+        QCOMPARE(TTextFit::lack(control), 0);
+    }
+    if (points == 9) {
+        QCOMPARE(combo->height(), 20);
+        QCOMPARE(edit->height(), 20);
+        QCOMPARE(part->height(), partHeight);
+        QCOMPARE(grid->height(), gridHeight);
+        return;
+    }
+    QVERIFY(combo->height() > 20);
+    QVERIFY(part->height() >= combo->height() + part->layout()->contentsMargins().top());
+    // The controls of one part keep one height: the spin box with the edit.
+    QVERIFY(edit->height() > 20);
+    QCOMPARE(number->height(), edit->height());
+    QVERIFY(grid->height() > gridHeight);
+    QVERIFY(window.page->height() >= grid->geometry().bottom());
+}
 // A tab widget held at a prescribed minimum size grows with a page that grew
 // to its texts, and the window with it.
 void TstTextFit::tabWidgetGrowsWithItsPages()
@@ -390,6 +482,35 @@ void TstTextFit::everyLaterStateFits()
     WDevPage::removePart(window.page, rows);
     settleLayouts();
     QCOMPARE(window.root->size(), grown);
+}
+
+// A text the program puts into a line edit after the window is shown (on a
+// load, on a choice) is shown whole; what the user types scrolls, as in any
+// line edit, and moves nothing.
+void TstTextFit::aTextPutInLaterFits()
+{
+    TabbedWindow window;
+    auto *edit = new QLineEdit;
+    edit->setFixedSize(60, 20);
+    WDevPage::addRow(window.first, QStringLiteral("name"), edit);
+    TTextFit::keepFitting(window.root.get());
+    window.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.root.get()));
+    settleLayouts();
+    QCOMPARE(edit->width(), 60);
+
+    edit->setText(u("Ch10: Канал 10 Ch11: Канал 11"));
+    settleLayouts();
+    QVERIFY(edit->width() > edit->fontMetrics().horizontalAdvance(edit->text()));
+    QCOMPARE(TTextFit::lack(edit), 0);
+    QVERIFY(window.first->rect().contains(edit->geometry()));
+
+    const int width = edit->width();
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral(" and more typed"));
+    settleLayouts();
+    QCOMPARE(edit->width(), width);
 }
 
 void TstTextFit::aStateThatFitsAsksNothingAgain_data()

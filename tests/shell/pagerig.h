@@ -17,12 +17,18 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -248,21 +254,167 @@ inline QList<QWidget *> visibleBelow(QWidget *top)
     return widgets;
 }
 
+// Whether a text is drawn whole, from the pixels: drawn into the room the
+// control gives it, it leaves as much ink as drawn with room to spare (wider
+// by the text and 40 pixels taller, so that a centred line keeps its place),
+// but for less than one pixel's worth that the edges of glyphs may differ by.
+// The verdicts are kept per font, text and room: states repeat them.
+class DrawnWhole
+{
+public:
+    // An item of a combo box, drawn by the box's style as the current one.
+    bool item(QComboBox *combo, int index)
+    {
+        QStyleOptionComboBox option;
+        (combo->*(&OpenCombo::initStyleOption))(&option);
+        option.currentText = combo->itemText(index);
+        option.currentIcon = combo->itemIcon(index);
+        const QString key = keyOf(QStringLiteral("combo"), combo->font(), option.currentText,
+                                  combo->size(), option.currentIcon.isNull() ? 0 : 1);
+        return verdict(key, [&] {
+            return whole(combo->size(), combo->fontMetrics().horizontalAdvance(option.currentText),
+                         [&](const QSize &size) {
+                             option.rect = QRect(QPoint(0, 0), size);
+                             return ink(size, [&](QPainter &painter) {
+                                 painter.setFont(combo->font());
+                                 combo->style()->drawControl(QStyle::CE_ComboBoxLabel, &option,
+                                                             &painter, combo);
+                             });
+                         });
+        });
+    }
+
+    // A line edit's text as it shows it, drawn by an edit of the same font
+    // and alignment whose whole is the room the edit draws its text in.
+    bool field(QLineEdit *edit)
+    {
+        const QString text = edit->displayText();
+        if (text.isEmpty())
+            return true;
+        QStyleOptionFrame option;
+        (edit->*(&OpenLineEdit::initStyleOption))(&option);
+        const QSize room = edit->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                               .marginsRemoved(edit->textMargins())
+                               .size();
+        const QString key
+            = keyOf(QStringLiteral("edit"), edit->font(), text, room, int(edit->alignment()));
+        return verdict(key, [&] {
+            return whole(room, edit->fontMetrics().horizontalAdvance(text), [&](const QSize &size) {
+                QLineEdit copy(text);
+                copy.setFrame(false);
+                copy.setFont(edit->font());
+                copy.setAlignment(edit->alignment());
+                copy.setFixedSize(size);
+                QPalette palette = copy.palette();
+                palette.setColor(QPalette::Base, Qt::transparent);
+                copy.setPalette(palette);
+                return ink(size, [&](QPainter &painter) {
+                    copy.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+                });
+            });
+        });
+    }
+
+private:
+    struct OpenCombo : QComboBox
+    {
+        using QComboBox::initStyleOption;
+    };
+    struct OpenLineEdit : QLineEdit
+    {
+        using QLineEdit::initStyleOption;
+    };
+
+    static QString keyOf(const QString &kind, const QFont &font, const QString &text,
+                         const QSize &size, int detail)
+    {
+        return QStringLiteral("%1|%2|%3x%4|%5|%6")
+            .arg(kind, font.key())
+            .arg(size.width())
+            .arg(size.height())
+            .arg(detail)
+            .arg(text);
+    }
+
+    static const int FullPixel = 255;
+
+    template<typename Draw>
+    static qint64 ink(const QSize &size, Draw draw)
+    {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            draw(painter);
+        }
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                sum += qAlpha(line[x]);
+        }
+        return sum;
+    }
+
+    template<typename Ink>
+    static bool whole(const QSize &room, int textWidth, Ink inkAt)
+    {
+        const QSize spare(room.width() + textWidth, room.height() + 40);
+        return inkAt(spare) - inkAt(room) < FullPixel;
+    }
+
+    template<typename Judge>
+    bool verdict(const QString &key, Judge judge)
+    {
+        auto it = verdicts.constFind(key);
+        if (it == verdicts.constEnd())
+            it = verdicts.insert(key, judge());
+        return it.value();
+    }
+
+    QHash<QString, bool> verdicts;
+};
+
+inline DrawnWhole &drawnWhole()
+{
+    static DrawnWhole whole;
+    return whole;
+}
+
 // The visible controls of root (or of one part of it) whose text is cut, with
-// what they show.
+// what they show: measured by the fit, and from the pixels a combo box's items
+// and a line edit's text leave.
 inline QStringList cutTexts(QWidget *root, QWidget *part = nullptr)
 {
     QStringList cut;
     for (QWidget *widget : visibleBelow(part ? part : root)) {
         if (!hasText(widget))
             continue;
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            for (int i = 0; i < combo->count(); ++i) {
+                if (!drawnWhole().item(combo, i))
+                    cut << QStringLiteral("%1 cuts its item \"%2\" (%3 x %4)")
+                               .arg(described(widget), combo->itemText(i))
+                               .arg(combo->width())
+                               .arg(combo->height());
+            }
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            if (!drawnWhole().field(edit))
+                cut << QStringLiteral("%1 cuts its text (%2 x %3)")
+                           .arg(described(widget))
+                           .arg(edit->width())
+                           .arg(edit->height());
+        }
         const int lack = TTextFit::lack(widget);
+        const int heightLack = TTextFit::heightLack(widget);
         const int outside = clipped(widget, root);
-        if (lack == 0 && outside == 0)
+        if (lack == 0 && heightLack == 0 && outside == 0)
             continue;
-        cut << QStringLiteral("%1 lacks %2 px, %3 px outside its window")
+        cut << QStringLiteral("%1 lacks %2 px, %3 px in height, %4 px outside its window")
                    .arg(described(widget))
                    .arg(lack)
+                   .arg(heightLack)
                    .arg(outside);
     }
     return cut;

@@ -6,8 +6,8 @@
 #include <QtTest>
 
 // The sizes at which the widget tests take the desktop's font: Debian's
-// usual 9 pt and Xvfb's default of 12 pt.
-const int DesktopPoints[] = {9, 12};
+// usual 9 pt, Xvfb's default of 12 pt and a larger 14 pt.
+const int DesktopPoints[] = {9, 12, 14};
 
 // The font a desktop gives the program, for a widget test: DejaVu Sans at the
 // given size while the object lives, the application's font back after.
