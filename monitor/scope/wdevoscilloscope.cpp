@@ -189,6 +189,9 @@ void WDevOscilloscope::buildForm()
     view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     view->setBackgroundBrush(QBrush(QColor(152, 240, 168), Qt::SolidPattern));
     view->setScene(scene);
+    // The viewport shows the whole scene, a little more than its scrollable
+    // part: from its top left corner, so that the grid starts at 0 and +1.
+    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Each sample moves one small item: the dirty area is kept as one
     // rectangle, not as a region of hundreds of them, whose upkeep cost more
     // than the drawing.
@@ -544,7 +547,11 @@ void WDevOscilloscope::makeGrid()
 
 QRectF WDevOscilloscope::visibleRect() const
 {
-    return view->mapToScene(view->rect()).boundingRect();
+    // The viewport's own pixels, within the view's frame and scroll bars:
+    // fitted to them, the whole scene is in view and the scrollable part
+    // (0.99 of it) needs no scroll bar, whatever share of a small view the
+    // frame takes.
+    return view->mapToScene(view->viewport()->rect()).boundingRect();
 }
 
 int WDevOscilloscope::yDecimals() const
@@ -606,7 +613,12 @@ void WDevOscilloscope::fitPlot()
     const int width = qMax(GridCells * cell, int(std::ceil((rmsWidth + yWidth + 2 * gap) / 0.9)));
     const int height
         = GridCells * (qMax(metrics.height(), QFontMetrics(rmsLabel->font()).height()) + 1);
-    view->setMinimumSize(view->minimumSize().expandedTo(QSize(width, height)));
+    // The grid divides the viewport: the frame, and the scroll bars of a
+    // zoomed picture, come on top.
+    const int frame = 2 * view->frameWidth();
+    const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumSize(
+        view->minimumSize().expandedTo(QSize(width + frame + bar, height + frame + bar)));
 }
 
 void WDevOscilloscope::slFit()
