@@ -157,6 +157,23 @@ void TstWindowRoom::rowsScrollInsideTheArea()
     QCOMPARE(last->text(), QStringLiteral("row %1").arg(ManyRows));
     const QRect shown(last->mapTo(rows->viewport(), QPoint()), last->size());
     QVERIFY(rows->viewport()->rect().contains(shown));
+
+    // Held so, the window is laid out no more until something changes.
+    struct Counter : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            requests += event->type() == QEvent::LayoutRequest ? 1 : 0;
+            return false;
+        }
+        int requests = 0;
+    } counter;
+    window->installEventFilter(&counter);
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        widget->installEventFilter(&counter);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    QCOMPARE(counter.requests, 0);
     delete guard.data();
 }
 
