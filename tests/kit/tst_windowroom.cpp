@@ -159,6 +159,7 @@ void TstWindowRoom::rowsScrollInsideTheArea()
     QVERIFY(rows->viewport()->rect().contains(shown));
 
     // Held so, the window is laid out no more until something changes.
+    settleLayouts();
     struct Counter : QObject
     {
         bool eventFilter(QObject *, QEvent *event) override
