@@ -42,14 +42,22 @@ public:
     // fixed width whose contents need more (grid columns get what their texts
     // need, taken from the room other columns do not need before anything
     // grows) and every container held at a prescribed size (a page, a tab
-    // widget) whose rows need more height or width; then root grows to its
-    // minimum size hint. Nothing ever shrinks.
+    // widget) whose rows need more height or width; then the window's part.
+    // Nothing ever shrinks.
+    //
+    // The window's part: rows in a WRowsArea take what they need as far as
+    // the room of the window lets it (the main window's area it stands in),
+    // and scroll beyond; root's least size becomes what its rows need, never
+    // less than its own and never the size a user gave it, and a root
+    // smaller than that grows, moving only as far as it must to stay inside
+    // its room.
     static void fit(QWidget *root);
     // Fits root now, and again whenever a layout below it is to be redone
     // (rows, tabs or pages shown or taken away, a text changed), once the
     // event loop gets to it: every state a window can be brought to fits as
-    // its opening state does. A state that fits is left as it is. WWinSub
-    // does this when it is first shown.
+    // its opening state does. A state that fits is left as it is. A window
+    // opens inside its room, where its rows let it. WWinSub does this when
+    // it is first shown.
     static void keepFitting(QWidget *root);
 };
 

@@ -56,7 +56,17 @@ void WDevPage::initPage(QWidget *page, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setAlignment(Qt::AlignTop);
-    const QRect area = parent ? parent->contentsRect() : QRect();
+    // The room the parent was given for its pages (its least size), not the
+    // size a user has since made the window: a page made later (a
+    // statistics record's) takes the prescribed width, and the user can make
+    // the window smaller again.
+    QSize area(0, 0);
+    if (parent) {
+        const QSize given = parent->minimumSize().shrunkBy(parent->contentsMargins());
+        const QSize shown = parent->contentsRect().size();
+        area = QSize(given.width() > 0 ? given.width() : shown.width(),
+                     given.height() > 0 ? given.height() : shown.height());
+    }
     page->setMinimumSize(area.width(), area.height());
     page->setFixedWidth(area.width());
     page->setContentsMargins(0, 0, 0, 0);

@@ -33,8 +33,9 @@ public:
     int serviceLevel() const { return level; }
 
     // The constructor's set-up of a page: a top-aligned vertical layout without
-    // margins or spacing, the parent's contents size as minimum size, the width
-    // fixed to it.
+    // margins or spacing, the room the parent was given for it (its least
+    // size less its margins, else its contents size) as minimum size, the
+    // width fixed to it.
     static void initPage(QWidget *page, QWidget *parent);
 
     // A container as wide as the page with a grid layout whose column i is at

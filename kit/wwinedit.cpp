@@ -3,6 +3,7 @@
 #include "tform.h"
 #include "tinvalidinput.h"
 #include "ttexts.h"
+#include "wrowsarea.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -30,7 +31,9 @@ void WWinEdit::setForm(QWidget *form, const QMargins &margins)
     QWidget *panel = buttons;
     panel->setParent(content);
 
-    stack->addWidget(form);
+    // The rows scroll where the main window's area is too small for them;
+    // the buttons stay below, in view.
+    stack->addWidget(new WRowsArea(form));
     // The gap is a spacer, which takes no spacing of its own.
     const int used = margins.top() + margins.bottom() + form->sizeHint().height() + panel->height()
         + stack->spacing();

@@ -12,7 +12,8 @@ class TForm;
 
 // The frame of the 410 x 385 editor windows: the window's form above a row of
 // "Сброс", "Сохранить" and "Закрыть" under a sunken line, brought to a content
-// height of 345 pixels.
+// height of 345 pixels. The form scrolls above the buttons where the main
+// window's area is too small for it.
 //
 // A derived window builds a TForm of its fields on its section (setForm), adds
 // its own hooks and connections, and ends its constructor with start(level).

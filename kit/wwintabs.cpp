@@ -1,6 +1,7 @@
 #include "wwintabs.h"
 
 #include "tinvalidinput.h"
+#include "wrowsarea.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -32,7 +33,9 @@ WWinTabs::WWinTabs(QWidget *parent, int id, const TSection &record, Refusal refu
     tabWidget = new QTabWidget(content);
     tabWidget->setDocumentMode(true);
     tabWidget->setMinimumSize(Width - 30, ContentHeight - row->height());
-    stack->addWidget(tabWidget);
+    // The tabs scroll where the main window's area is too small for them;
+    // the buttons stay below, in view.
+    stack->addWidget(new WRowsArea(tabWidget));
     stack->addWidget(row, 0, Qt::AlignHCenter);
     setWidget(content);
 }

@@ -13,7 +13,8 @@ class QPushButton;
 class QTabWidget;
 
 // The frame of the editor windows made of sub-pages (IP channel, radio port,
-// PHY, receive audio): a tab widget above "Сброс", "Сохранить" and "Закрыть".
+// PHY, receive audio): a tab widget above "Сброс", "Сохранить" and "Закрыть",
+// which scrolls above them where the main window's area is too small for it.
 // Each sub-page edits its sub-record of the window's working record: loaded
 // from the section in the order the pages were added, stored in the same order
 // into the working record, which is written back only when the save is done.

@@ -4,7 +4,9 @@
 #include "link/tdevlink.h"
 #include "link/tfifobytearray.h"
 #include "link/tpkt.h"
+#include "kit/ttextfit.h"
 #include "kit/ttexts.h"
+#include "kit/wrowsarea.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -120,7 +122,9 @@ void WDevReportWin::buildForm()
                          ContentHeight - m.top() - m.bottom() - stack->spacing()
                              - panel->sizeHint().height());
 
-    stack->addWidget(tabs);
+    // The pages scroll where the main window's area is too small for them;
+    // the buttons stay below, in view.
+    stack->addWidget(new WRowsArea(tabs));
     // Under the tabs' middle, however wide a page makes the window.
     stack->addWidget(panel, 0, Qt::AlignHCenter);
     setWidget(content);
@@ -180,7 +184,6 @@ void WDevReportWin::slData()
     beginReplies();
     uchar chunk[ChunkSize];
     uchar record[ChunkSize];
-    bool shown = false;
     for (;;) {
         quint32 length = sizeof chunk;
         if (!fifo->getData(chunk, length))
@@ -209,11 +212,7 @@ void WDevReportWin::slData()
         else
             std::memcpy(record, reply.data + take.from, size_t(take.length));
         showRecord(take, record);
-        shown = true;
     }
-    // A record may have added rows to its page (a table that follows it).
-    if (shown)
-        fitToPages();
 }
 
 bool WDevReportWin::post(quint16 id, quint8 op, quint8 ch, const void *data, int length,
@@ -234,32 +233,9 @@ void WDevReportWin::addPage(quint32 key, QWidget *page, int position)
         return;
     pages.insert(key, page);
     tabs->insertTab(position, page, page->objectName());
-    fitToPages();
-}
-
-void WDevReportWin::fitToPages()
-{
-    // A page that grew to fit its texts in a wide desktop font enlarges the
-    // window: it is never smaller than its widest and its tallest page.
-    const QSize least = tabs->minimumSizeHint();
-    if (least.width() > tabs->minimumWidth() || least.height() > tabs->minimumHeight()) {
-        tabs->setMinimumSize(tabs->minimumSize().expandedTo(least));
-        // The frame's own hint follows only once the content is laid out anew
-        // (in an MDI area it is not before the event loop gets to it).
-        if (widget() && widget()->layout())
-            widget()->layout()->activate();
-    }
-    const QSize window = minimumSize().expandedTo(minimumSizeHint());
-    if (window == minimumSize() && size() == size().expandedTo(window))
-        return;
-    setMinimumSize(window);
-    resize(size().expandedTo(window));
-    // The grown window stays inside the area it stands in, where it fits.
-    if (QWidget *room = parentWidget()) {
-        const QRect at = geometry();
-        move(qMax(0, qMin(at.x(), room->width() - at.width())),
-             qMax(0, qMin(at.y(), room->height() - at.height())));
-    }
+    // The window holds the new page at once; what its records change later
+    // the kit fits as the layouts ask for it.
+    TTextFit::fit(this);
 }
 
 void WDevReportWin::clearPages()

@@ -44,7 +44,9 @@ struct TReportTake
 // record the window takes is dropped (silence: the next poll asks again).
 // The record is copied into a zeroed buffer, so a page never sees bytes of
 // an earlier reply. Where the desktop's font needs more room than the form
-// gives, the pages widen and the window grows until every row shows whole.
+// gives, the pages widen and the window grows until every row shows whole;
+// where the main window's area is too small for that, the pages scroll
+// above the buttons.
 class WDevReportWin : public WWinSub
 {
     Q_OBJECT
@@ -96,8 +98,6 @@ protected:
 
 private:
     void buildForm();
-    // The window is never smaller than its widest and tallest page.
-    void fitToPages();
 
     TDevLink *link;
     quint16 stream;

@@ -2,6 +2,7 @@
 
 #include "monitor/scope/wdevgraphicsview.h"
 #include "kit/ttexts.h"
+#include "kit/wrowsarea.h"
 
 #include "link/tdevlink.h"
 #include "link/tfifobytearray.h"
@@ -10,6 +11,7 @@
 
 #include <QButtonGroup>
 #include <QDial>
+#include <QEvent>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -169,15 +171,22 @@ WDevOscilloscope::~WDevOscilloscope()
 
 void WDevOscilloscope::buildForm()
 {
+    // The plot and the groups scroll where the main window's area is too
+    // small for them; the button row stays below, in view, where the
+    // controls' grid would hold it.
     auto *content = new QWidget(this);
-    auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(2, 2, 2, 2);
+    auto *frame = new QVBoxLayout(content);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    auto *rows = new QWidget;
+    auto *row = new QHBoxLayout(rows);
+    row->setContentsMargins(2, 2, 2, 0);
     row->setSpacing(2);
     auto *column = new QVBoxLayout;
     row->addLayout(column);
     row->setAlignment(column, Qt::AlignTop);
 
-    auto *plot = new QWidget(content);
+    auto *plot = new QWidget(rows);
     auto *plotBox = new QVBoxLayout(plot);
     plotBox->setContentsMargins(2, 2, 2, 2);
     plotBox->setSpacing(0);
@@ -189,6 +198,9 @@ void WDevOscilloscope::buildForm()
     view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     view->setBackgroundBrush(QBrush(QColor(152, 240, 168), Qt::SolidPattern));
     view->setScene(scene);
+    // The viewport shows the whole scene, a little more than its scrollable
+    // part: from its top left corner, so that the grid starts at 0 and +1.
+    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Each sample moves one small item: the dirty area is kept as one
     // rectangle, not as a region of hundreds of them, whose upkeep cost more
     // than the drawing.
@@ -198,21 +210,45 @@ void WDevOscilloscope::buildForm()
     plotBox->addWidget(view);
     column->addWidget(plot);
 
-    auto *controls = new QWidget(content);
+    controls = new QWidget(rows);
     auto *grid = new QGridLayout(controls);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     grid->addWidget(buildScopeGroup(), 0, 0, Qt::AlignTop);
     grid->addWidget(buildGeneratorGroup(), 0, 1, Qt::AlignTop);
-    grid->addWidget(buildButtonRow(), 1, 0, 1, 2, Qt::AlignCenter);
     controls->setFixedSize(controls->sizeHint());
     column->addWidget(controls);
+    frame->addWidget(new WRowsArea(rows));
+
+    // Under the groups and centred across both, as the controls' second
+    // row; as wide as the groups, also once they grew to their texts.
+    underControls = new QWidget(content);
+    auto *buttonRow = new QHBoxLayout(underControls);
+    buttonRow->setContentsMargins(row->contentsMargins().left(), 0, 0, 2);
+    buttonRow->setSpacing(0);
+    buttonRow->addWidget(buildButtonRow(), 0, Qt::AlignCenter);
+    frame->addWidget(underControls, 0, Qt::AlignLeft);
+    controls->installEventFilter(this);
+    followControls();
 
     setWidget(content);
 
     connect(view, SIGNAL(fit()), this, SLOT(slFit()));
     connect(view->horizontalScrollBar(), SIGNAL(sliderMoved(int)), this, SLOT(slMove(int)));
     connect(view->verticalScrollBar(), SIGNAL(sliderMoved(int)), this, SLOT(slMove(int)));
+}
+
+void WDevOscilloscope::followControls()
+{
+    underControls->setFixedWidth(underControls->layout()->contentsMargins().left()
+                                 + controls->width());
+}
+
+bool WDevOscilloscope::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == controls && event->type() == QEvent::Resize)
+        followControls();
+    return WWinSub::eventFilter(watched, event);
 }
 
 QWidget *WDevOscilloscope::buildScaleBox(QButtonGroup *group, const QList<int> &ids, QDial *dial)
@@ -544,7 +580,11 @@ void WDevOscilloscope::makeGrid()
 
 QRectF WDevOscilloscope::visibleRect() const
 {
-    return view->mapToScene(view->rect()).boundingRect();
+    // The viewport's own pixels, within the view's frame and scroll bars:
+    // fitted to them, the whole scene is in view and the scrollable part
+    // (0.99 of it) needs no scroll bar, whatever share of a small view the
+    // frame takes.
+    return view->mapToScene(view->viewport()->rect()).boundingRect();
 }
 
 int WDevOscilloscope::yDecimals() const
@@ -606,7 +646,12 @@ void WDevOscilloscope::fitPlot()
     const int width = qMax(GridCells * cell, int(std::ceil((rmsWidth + yWidth + 2 * gap) / 0.9)));
     const int height
         = GridCells * (qMax(metrics.height(), QFontMetrics(rmsLabel->font()).height()) + 1);
-    view->setMinimumSize(view->minimumSize().expandedTo(QSize(width, height)));
+    // The grid divides the viewport: the frame, and the scroll bars of a
+    // zoomed picture, come on top.
+    const int frame = 2 * view->frameWidth();
+    const int bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumSize(
+        view->minimumSize().expandedTo(QSize(width + frame + bar, height + frame + bar)));
 }
 
 void WDevOscilloscope::slFit()

@@ -76,8 +76,13 @@ public slots:
     void slGenTmr();
     void slGenChk(bool on);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildForm();
+    // The button row under the groups keeps their width.
+    void followControls();
     QWidget *buildScopeGroup();
     QWidget *buildGeneratorGroup();
     QWidget *buildButtonRow();
@@ -121,6 +126,8 @@ private:
     double scaleY = 1.0;
     QPen tracePen;
 
+    QWidget *controls = nullptr; // the groups
+    QWidget *underControls = nullptr; // the button row's strip below them
     QPushButton *startButton = nullptr;
     QSpinBox *lengthBox = nullptr;
     QLineEdit *textX = nullptr;

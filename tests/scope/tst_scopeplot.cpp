@@ -144,22 +144,20 @@ void TstScopePlot::firstState()
     QCOMPARE(scope->segmentCount(), 0);
     QVERIFY(scope->minimumWidth() >= 410 && scope->minimumHeight() >= 385);
 
-    // The first resize fitted the view to the whole scene, ten by ten cells.
+    // The first resize fitted the view to the whole scene, ten by ten cells,
+    // from its top left corner.
     const QRectF v = scope->visibleRect();
-    QVERIFY2(near(v.width(), 320) && near(v.height(), 2),
-             qPrintable(QStringLiteral("%1 x %2").arg(v.width()).arg(v.height())));
+    const QString shown
+        = QStringLiteral("%1, %2 %3 x %4").arg(v.x()).arg(v.y()).arg(v.width()).arg(v.height());
+    QVERIFY2(near(v.width(), 320) && near(v.height(), 2), qPrintable(shown));
+    QVERIFY2(near(v.x(), 0) && near(v.y(), 0), qPrintable(shown));
     QCOMPARE(scope->yLabelTexts().size(), 11);
     QCOMPARE(scope->yLabelTexts().first(), QStringLiteral("1.00"));
     QCOMPARE(scope->yLabelTexts().last(), QStringLiteral("-1.00"));
-    // The X labels read the sample positions of the visible range: a view
-    // wider than the scene's scrollable part shows it centred, a little
-    // left of 0.
+    // The X labels read the sample positions of the visible range.
     QCOMPARE(scope->xLabelTexts().size(), 10);
     for (int i = 1; i <= 10; ++i)
-        QCOMPARE(scope->xLabelTexts().at(i - 1),
-                 QString::number(v.x() + i * v.width() / 10, 'f', 0));
-    QVERIFY(qAbs(scope->xLabelTexts().first().toInt() - 32) <= 1);
-    QVERIFY(qAbs(scope->xLabelTexts().last().toInt() - 320) <= 1);
+        QCOMPARE(scope->xLabelTexts().at(i - 1), QString::number(32 * i));
 }
 
 void TstScopePlot::samplesDecoded_data()

@@ -1,0 +1,182 @@
+// The kit's window frames in a main window's area that gives them less room
+// than their rows need: the window stays inside the area, its rows scroll
+// inside it, upright only, and its button row stays in view; rows that come
+// later, once it is shown, are held the same way.
+
+#include "desktopfont.h"
+
+#include "kit/wdevpage.h"
+#include "kit/wwinedit.h"
+#include "kit/wwintabs.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The area of a 1366 x 768 main window at a large desktop font.
+const QSize Area(1065, 561);
+
+const int ManyRows = 40;
+
+// Rows of a caption and a spin box, below what the page holds.
+QWidget *addRows(WDevPage *page, int count)
+{
+    QWidget *part = WDevPage::createGrid(page, {0.7, 0.3});
+    for (int i = 0; i < count; ++i)
+        WDevPage::addRow(part, QStringLiteral("row %1").arg(i + 1), new QSpinBox);
+    WDevPage::addPart(page, part);
+    return part;
+}
+
+class Tabs : public WWinTabs
+{
+public:
+    explicit Tabs(QByteArray &bytes)
+        : WWinTabs(nullptr, 1, TSection(bytes))
+        , page(new WDevPage(tabs(), 1))
+    {
+        page->setObjectName(QStringLiteral("page"));
+        addPage(page, 0, 1);
+        showPage(page, true);
+        start(1);
+    }
+
+    WDevPage *page;
+};
+
+class Form : public WWinEdit
+{
+public:
+    Form()
+        : WWinEdit(nullptr, 2)
+        , page(new WDevPage(nullptr, 1))
+    {
+        page->setFixedWidth(380);
+        addRows(page, ManyRows);
+        setForm(page);
+        start(1);
+    }
+
+    WDevPage *page;
+};
+
+} // namespace
+
+class TstWindowRoom : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowsScrollInsideTheArea_data();
+    void rowsScrollInsideTheArea();
+};
+
+void TstWindowRoom::rowsScrollInsideTheArea_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<bool>("later");
+    QTest::newRow("tabs, rows as it opens") << "tabs" << false;
+    QTest::newRow("tabs, rows once it is shown") << "tabs" << true;
+    QTest::newRow("form") << "form" << false;
+}
+
+void TstWindowRoom::rowsScrollInsideTheArea()
+{
+    QFETCH(QString, frame);
+    QFETCH(bool, later);
+    QMdiArea area;
+    area.resize(Area);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    const QSize room = area.viewport()->size();
+
+    QByteArray bytes(1, '\0');
+    WWinSub *window = nullptr;
+    WDevPage *page = nullptr;
+    if (frame == "tabs") {
+        auto *tabs = new Tabs(bytes);
+        page = tabs->page;
+        if (!later)
+            addRows(page, ManyRows);
+        window = tabs;
+    } else {
+        auto *form = new Form;
+        page = form->page;
+        window = form;
+    }
+    QPointer<WWinSub> guard(window);
+    area.addSubWindow(window);
+    window->move(200, 100); // placed by its user
+    window->show();
+    settleLayouts();
+    if (later) {
+        addRows(page, ManyRows);
+        settleLayouts();
+    }
+
+    QVERIFY2(QRect(QPoint(), room).contains(window->geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3 x %4 in %5 x %6")
+                            .arg(window->x())
+                            .arg(window->y())
+                            .arg(window->width())
+                            .arg(window->height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    // Moved only as far as it had to go.
+    QCOMPARE(window->x(), 200);
+    QCOMPARE(window->y(), qMin(100, room.height() - window->height()));
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        const QRect at(button->mapTo(area.viewport(), QPoint()), button->size());
+        QVERIFY2(QRect(QPoint(), room).contains(at), qPrintable(button->text()));
+    }
+    // The area the page scrolls in.
+    QScrollArea *rows = nullptr;
+    for (QWidget *w = page; w && w != window && !rows; w = w->parentWidget())
+        rows = qobject_cast<QScrollArea *>(w);
+    QVERIFY(rows);
+    QVERIFY(rows->verticalScrollBar()->isVisible());
+    QVERIFY(!rows->horizontalScrollBar()->isVisible());
+    // The last row can be brought into view.
+    rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+    QList<QLabel *> captions;
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->text().startsWith(QLatin1String("row ")))
+            captions << label;
+    }
+    QCOMPARE(captions.size(), ManyRows);
+    QLabel *last = captions.last();
+    QCOMPARE(last->text(), QStringLiteral("row %1").arg(ManyRows));
+    const QRect shown(last->mapTo(rows->viewport(), QPoint()), last->size());
+    QVERIFY(rows->viewport()->rect().contains(shown));
+
+    // Held so, the window is laid out no more until something changes.
+    settleLayouts();
+    struct Counter : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            requests += event->type() == QEvent::LayoutRequest ? 1 : 0;
+            return false;
+        }
+        int requests = 0;
+    } counter;
+    window->installEventFilter(&counter);
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        widget->installEventFilter(&counter);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    QCOMPARE(counter.requests, 0);
+    delete guard.data();
+}
+
+QTEST_MAIN(TstWindowRoom)
+#include "tst_windowroom.moc"

@@ -1,0 +1,339 @@
+// The windows that grow with what they show, in the main window of a
+// 1366 x 768 screen at the desktop's fonts, against the emulated controller:
+// each stays inside the main window's area with its button row in view, and
+// the oscilloscope shows its whole plot without scroll bars. A window the
+// user placed keeps its place as its first records arrive (it moves only as
+// far as it must to stay inside), and can be made smaller again.
+
+#include "desktopfont.h"
+#include "emuconnect.h"
+#include "reportprobe.h"
+#include "reportwinprobe.h"
+
+#include "kit/tconfigimage.h"
+#include "kit/tpagekind.h"
+#include "kit/ttexts.h"
+#include "kit/wwinsub.h"
+#include "monitor/report/wdevreportwin.h"
+#include "monitor/scope/wdevgraphicsview.h"
+#include "monitor/scope/wdevoscilloscope.h"
+#include "shell/px920.h"
+#include "temumodel.h"
+
+#include <QMdiArea>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ReportProbe;
+using namespace ReportWinProbe;
+
+namespace {
+
+const QSize Screen(1366, 768);
+// Debian's usual desktop font, Xvfb's default and a large one.
+const int Points[] = {9, 12, 14};
+
+// The main window on the whole screen, connected to the emulated
+// controller at service level 12 (every page a window can show), holding a
+// configuration so that the tree takes its side as after a read. One serves
+// every row at its font.
+struct MainWindow
+{
+    explicit MainWindow(int points)
+        : points(points)
+        , font(points)
+    {
+        EmuUsb::reset();
+        window.resize(Screen);
+        window.installConfig(std::make_unique<TConfigImage>());
+        window.show();
+    }
+
+    bool start()
+    {
+        if (!QTest::qWaitForWindowExposed(&window) || !connectToEmulator(&window))
+            return false;
+        window.setServiceLevel(12);
+        settleLayouts();
+        return true;
+    }
+
+    WWinSub *open(int kind)
+    {
+        const int id = makePageId(kind);
+        window.slWinOpen(id);
+        settleLayouts();
+        return window.openPage(id);
+    }
+
+    void closePages()
+    {
+        for (int id : window.openPageIds())
+            window.slWinClose(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settleLayouts();
+    }
+
+    QWidget *area() const { return window.findChild<QMdiArea *>()->viewport(); }
+
+    const int points;
+    DesktopFont font;
+    PX920 window;
+};
+
+QString described(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What of a window lies outside the area, and which of its buttons are out
+// of view: beyond the area, or cut by a part of the window (rows that
+// scroll over them).
+QStringList outOfView(WWinSub *w, QWidget *area)
+{
+    QStringList out;
+    if (!area->rect().contains(w->geometry()))
+        out << QStringLiteral("window %1 beyond the area %2 x %3")
+                   .arg(described(w->geometry()))
+                   .arg(area->width())
+                   .arg(area->height());
+    for (QPushButton *key : {startButton(w), button(w, tr8("Сброс")), button(w, tr8("Закрыть"))}) {
+        if (!key) {
+            out << QStringLiteral("a button is missing");
+            continue;
+        }
+        QRect rect = key->rect();
+        for (QWidget *part = key; part != area; part = part->parentWidget()) {
+            rect.translate(part->pos());
+            if (!part->parentWidget()->rect().contains(rect)) {
+                out << key->text() + QStringLiteral(" cut by ")
+                        + part->parentWidget()->metaObject()->className();
+                break;
+            }
+        }
+    }
+    // Rows that scroll do so upright only: the area is wide enough.
+    for (QScrollArea *rows : w->findChildren<QScrollArea *>()) {
+        if (rows->horizontalScrollBar()->isVisible())
+            out << QStringLiteral("the rows scroll sideways");
+    }
+    return out;
+}
+
+QStringList plotScrolls(WWinSub *w)
+{
+    QStringList out;
+    auto *view = w->findChild<WDevGraphicsView *>();
+    if (view->horizontalScrollBar()->isVisible() || view->verticalScrollBar()->isVisible())
+        out << QStringLiteral("the plot of %1 x %2 scrolls").arg(view->width()).arg(view->height());
+    // The scene's scrollable part, 0.99 of 320 samples by 2, is all in view.
+    const QRectF shown = static_cast<WDevOscilloscope *>(w)->visibleRect();
+    if (!shown.contains(QRectF(0, 0, 0.99 * 320, 0.99 * 2)))
+        out << QStringLiteral("the plot shows %1 to %2 of 320 and %3 to %4 of 2")
+                   .arg(shown.left())
+                   .arg(shown.right())
+                   .arg(shown.top())
+                   .arg(shown.bottom());
+    return out;
+}
+
+// Whether a statistics window shows a whole poll: its widest state so far,
+// the network window's with its ARP table at its longest, 24 entries.
+bool recordsShown(int kind, QWidget *w)
+{
+    switch (kind) {
+    case PageReportGeneral: {
+        QWidget *eth = tab(w, "Ethernet");
+        return tab(w, tr8("Ошибки")) && eth
+            && reportText(eth, tr8("Скорость передачи:")) == "100BASE-TX";
+    }
+    case PageReportNet: {
+        QWidget *arp = tab(w, "ARP");
+        return arp && reportTable(arp, "IP").size() == 24;
+    }
+    case PageReportPort: {
+        QWidget *tcp = tab(w, "TCP");
+        QWidget *xcmp = tab(w, "XCMP");
+        return tcp && xcmp && reportText(tcp, tr8("Состояние соединения:")) != "-"
+            && reportText(xcmp, tr8("Версия протокола:")) == "1.0.0.12";
+    }
+    }
+    return false;
+}
+
+// Start, and polls until the window shows what recordsShown waits for; the
+// network window is polled at once, poll after poll, until its ARP table is
+// at its longest (the emulator's cycle gives it two reads in 24).
+bool runToRecords(int kind, WWinSub *w)
+{
+    startButton(w)->click();
+    auto *report = qobject_cast<WDevReportWin *>(w);
+    const auto shown = [kind, w] { return recordsShown(kind, w); };
+    for (int poll = 0; kind == PageReportNet && poll < 30 && !shown(); ++poll) {
+        const int asked = EmuUsb::model().count(3, 5);
+        report->slTmr();
+        if (!QTest::qWaitFor([asked] { return EmuUsb::model().count(3, 5) > asked; }, 3000))
+            return false;
+        if (QTest::qWaitFor(shown, 50)) // the reply follows its request
+            break;
+    }
+    if (!QTest::qWaitFor(shown, 5000))
+        return false;
+    settleLayouts();
+    return true;
+}
+
+} // namespace
+
+class TstWindowArea : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void cleanupTestCase();
+    void growingWindowsStayInTheArea_data();
+    void growingWindowsStayInTheArea();
+    void placedWindowKeepsItsPlace_data();
+    void placedWindowKeepsItsPlace();
+
+private:
+    // The main window at a font, connected; null when it did not connect.
+    MainWindow *mainAt(int points);
+
+    std::unique_ptr<MainWindow> main;
+};
+
+MainWindow *TstWindowArea::mainAt(int points)
+{
+    if (main && main->points == points)
+        return main.get();
+    main.reset();
+    main = std::make_unique<MainWindow>(points);
+    if (!main->start())
+        main.reset();
+    return main.get();
+}
+
+void TstWindowArea::cleanup()
+{
+    if (main)
+        main->closePages();
+}
+
+void TstWindowArea::cleanupTestCase()
+{
+    main.reset();
+}
+
+void TstWindowArea::growingWindowsStayInTheArea_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("points");
+    const struct
+    {
+        const char *name;
+        int kind;
+    } windows[] = {
+        {"oscilloscope", PageOscilloscope},
+        {"general statistics", PageReportGeneral},
+        {"network statistics", PageReportNet},
+        {"radio port statistics", PageReportPort},
+    };
+    for (int points : Points) {
+        for (const auto &window : windows)
+            QTest::addRow("%s, %d pt", window.name, points) << window.kind << points;
+    }
+}
+
+void TstWindowArea::growingWindowsStayInTheArea()
+{
+    QFETCH(int, kind);
+    QFETCH(int, points);
+    MainWindow *main = mainAt(points);
+    QVERIFY(main);
+    WWinSub *w = main->open(kind);
+    QVERIFY(w);
+    QStringList faults = outOfView(w, main->area());
+    if (kind == PageOscilloscope) {
+        faults << plotScrolls(w);
+        // Resized, wider and back to its least size: the plot stays whole.
+        w->resize(w->width() + 120, w->height());
+        settleLayouts();
+        faults << plotScrolls(w);
+        w->resize(w->minimumSize());
+        settleLayouts();
+        faults << plotScrolls(w);
+    } else {
+        QVERIFY(runToRecords(kind, w));
+        faults << outOfView(w, main->area());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void TstWindowArea::placedWindowKeepsItsPlace_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("enlarged");
+    for (int points : Points) {
+        QTest::addRow("enlarged in the middle, %d pt", points)
+            << int(PageReportGeneral) << points << true;
+        QTest::addRow("in the lower right corner, %d pt", points)
+            << int(PageReportNet) << points << false;
+    }
+}
+
+// A window the user placed (and made larger) before its first records: the
+// records move it only as far as it must go to stay inside the area, make
+// it no smaller, and leave its least size at what its rows need, never at
+// the size the user gave it.
+void TstWindowArea::placedWindowKeepsItsPlace()
+{
+    QFETCH(int, kind);
+    QFETCH(int, points);
+    QFETCH(bool, enlarged);
+    MainWindow *main = mainAt(points);
+    QVERIFY(main);
+    WWinSub *w = main->open(kind);
+    QVERIFY(w);
+    const QSize room = main->area()->size();
+    const QSize opened = w->size();
+    const QSize given = enlarged ? QSize(700, 500) : opened;
+    const QPoint placed = enlarged
+        ? QPoint(300, 40)
+        : QPoint(room.width() - given.width(), room.height() - given.height());
+    w->move(placed);
+    w->resize(given);
+    settleLayouts();
+    QCOMPARE(w->geometry(), QRect(placed, given));
+
+    QVERIFY(runToRecords(kind, w));
+    const QStringList faults = outOfView(w, main->area());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QVERIFY2(w->width() >= given.width() && w->height() >= given.height(),
+             qPrintable(described(w->geometry())));
+    // Moved no further than its growth asks.
+    QCOMPARE(w->pos(),
+             QPoint(qMin(placed.x(), room.width() - w->width()),
+                    qMin(placed.y(), room.height() - w->height())));
+    if (enlarged)
+        QCOMPARE(w->size(), given);
+
+    // Made smaller again: down to what its rows need, never below its own
+    // least size, whatever size the user gave it.
+    const QSize least = QSize(410, 385).expandedTo(w->minimumSizeHint());
+    QCOMPARE(w->minimumSize(), least);
+    w->resize(least);
+    settleLayouts();
+    QCOMPARE(w->size(), least);
+    if (enlarged)
+        QVERIFY2(least.width() < given.width() && least.height() < given.height(),
+                 qPrintable(described(QRect(QPoint(), least))));
+}
+
+QTEST_MAIN(TstWindowArea)
+#include "tst_windowarea.moc"
