@@ -2,17 +2,21 @@
 
 #include "wrowsarea.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +27,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QtMath>
 
@@ -190,6 +195,89 @@ int comboHeightLack(const QComboBox *combo, int height)
         return 0;
     const int room = comboField(combo, QSize(combo->width(), height)).height();
     return heightCentred(combo, measureOf(combo, itemsOf(combo)), room) - room;
+}
+
+// The room a combo box's list leaves an item is the list's width less its
+// frame and an item's margins (drawnListItem says why a list may need more
+// than its box). The margins are found once per style, font and icon size,
+// by drawing a plain text in narrowing rooms.
+struct ListRoom
+{
+    int frame = 0;
+    int margins = 0;
+};
+
+ListRoom listRoomOf(const QComboBox *combo)
+{
+    static QHash<QString, ListRoom> kept;
+    const QString key = QStringLiteral("%1|%2|%3x%4")
+                            .arg(quintptr(combo->style()))
+                            .arg(combo->font().key())
+                            .arg(combo->iconSize().width())
+                            .arg(combo->iconSize().height());
+    const auto it = kept.constFind(key);
+    if (it != kept.constEnd())
+        return it.value();
+
+    QComboBox scratch;
+    if (combo->style() != QApplication::style())
+        scratch.setStyle(combo->style());
+    scratch.setFont(combo->font());
+    scratch.setIconSize(combo->iconSize());
+    const QString probe = QStringLiteral("MMMMMMMM");
+    scratch.addItem(probe);
+    QAbstractItemView *view = scratch.view();
+    ListRoom room;
+    if (const auto *frame = qobject_cast<const QFrame *>(view->parentWidget()))
+        room.frame = frame->frameWidth();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    const int height
+        = qMax(1, view->itemDelegate()->sizeHint(option, scratch.model()->index(0, 0)).height());
+    const int advance = measureOf(scratch.font(), probe).advance;
+    const int wide = advance + MostGrowth;
+    const QImage whole = TTextFit::drawnListItem(&scratch, 0, QSize(wide, height));
+    int low = 1;
+    int high = wide;
+    while (low < high) {
+        const int width = (low + high) / 2;
+        if (TTextFit::drawnListItem(&scratch, 0, QSize(width, height))
+            == whole.copy(0, 0, width, height))
+            high = width;
+        else
+            low = width + 1;
+    }
+    room.margins = qMax(0, low - advance);
+    kept.insert(key, room);
+    return room;
+}
+
+// The width a combo box's list needs for its widest item, as the list draws
+// it; 0 when it has none. A pixel more than measured, for the fractions of a
+// pixel that advances are rounded by.
+int listNeed(const QComboBox *combo)
+{
+    if (combo->count() == 0)
+        return 0;
+    QStringList handed;
+    for (QString text : itemsOf(combo))
+        handed << text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return listRoomOf(combo).margins + measureOf(combo, handed).advance + 1;
+}
+
+// The width a combo box's list gets at the least: the box's least width
+// less the list's frame, or what the list was given before.
+int listGiven(const QComboBox *combo)
+{
+    const int least = combo->minimumWidth() == combo->maximumWidth()
+        ? combo->minimumWidth()
+        : qMax(combo->minimumWidth(), combo->minimumSizeHint().width());
+    int given = least - 2 * listRoomOf(combo).frame;
+    // Made when the list is first asked for: not made by asking here.
+    if (const auto *view = combo->findChild<QAbstractItemView *>())
+        given = qMax(given, view->minimumWidth());
+    return given;
 }
 
 // The widest text an input mask lets in: each place holds the widest
@@ -547,6 +635,22 @@ void growGroups(Fitting &fitting, const QList<QList<QWidget *>> &groups, Qt::Ori
     }
 }
 
+// A combo box's list grows where an item lacks room in it; the box keeps
+// its width.
+void fitLists(Fitting &fitting, const QList<QWidget *> &widgets)
+{
+    for (QWidget *widget : widgets) {
+        auto *combo = qobject_cast<QComboBox *>(widget);
+        if (!combo)
+            continue;
+        const int need = listNeed(combo);
+        if (need > listGiven(combo) && fitting.grow())
+            combo->view()->setMinimumWidth(need);
+        if (fitting.done())
+            return;
+    }
+}
+
 // A widget the fit looks at: all but the pages of a tab widget that are no
 // tab (they fit when they become one) and other windows (popups). Hidden
 // rows are fitted with the rest, so that their columns keep in line with
@@ -725,6 +829,7 @@ bool fitBelow(QWidget *root, bool apply)
     QList<QWidget *> widgets = inPlayBelow(root);
     growGroups(fitting, columnGroups(widgets), Qt::Horizontal);
     growGroups(fitting, heightGroups(widgets), Qt::Vertical);
+    fitLists(fitting, widgets);
     if (fitting.done())
         return true;
 
@@ -823,8 +928,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::LayoutRequest) {
-            // What is out of play fits when it is shown.
-            if (watched == root || inPlay(static_cast<QWidget *>(watched)))
+            // What is out of play fits when it is shown; a combo box's list
+            // is a window of its own, and its layouts change nothing here.
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (watched == root || (inPlay(widget) && widget->window() == root->window()))
                 schedule();
         } else if (event->type() == QEvent::ChildAdded) {
             // A widget made later (a row built on demand) is watched too.
@@ -931,6 +1038,22 @@ int TTextFit::lack(const QWidget *control, int width)
         missing = lineEditLack(edit, width);
     }
     return qMax(0, missing);
+}
+
+QImage TTextFit::drawnListItem(const QComboBox *combo, int index, const QSize &room)
+{
+    QAbstractItemView *view = combo->view();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.decorationSize = view->iconSize();
+    option.rect = QRect(QPoint(0, 0), room);
+    QImage image(room, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view->itemDelegate()->paint(&painter, option,
+                                combo->model()->index(index, combo->modelColumn()));
+    return image;
 }
 
 void TTextFit::setWidestText(QLineEdit *edit, const QStringList &texts)

@@ -1,7 +1,10 @@
 #ifndef TTEXTFIT_H
 #define TTEXTFIT_H
 
+class QComboBox;
+class QImage;
 class QLineEdit;
+class QSize;
 class QStringList;
 class QWidget;
 
@@ -29,6 +32,15 @@ public:
     // height of their lines from their layouts and lack nothing here.
     static int heightLack(const QWidget *control, int height);
     static int heightLack(const QWidget *control);
+
+    // An item of a combo box's list, drawn as the list draws it into a room
+    // of the given size. A list draws each row through the box's delegate;
+    // where the style draws the rows as a menu's items (Fusion), an item is
+    // elided on the text the delegate hands it, every "&" doubled, so an
+    // item with an "&" needs more room in the list than in the box. The fit
+    // makes a list as wide as its widest item needs, as found from these
+    // pixels; the box keeps its width.
+    static QImage drawnListItem(const QComboBox *combo, int index, const QSize &room);
 
     // A read-only field that shows one of these texts at a time (a level
     // reading) is measured by them as well as by its text and mask.

@@ -15,6 +15,7 @@
 #include "shell/px920.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QHash>
@@ -29,6 +30,7 @@
 #include <QStringList>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -254,6 +256,27 @@ inline QList<QWidget *> visibleBelow(QWidget *top)
     return widgets;
 }
 
+// The room a combo box's list gives an item while it is open: the list's
+// width (its rows are as wide as its viewport), an item's height. The
+// offscreen platform's notes on the popup it cannot raise or grab the
+// keyboard for are no warnings of the page's.
+inline QSize listRoom(QComboBox *combo)
+{
+    static QtMessageHandler outer = nullptr;
+    outer = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (!message.startsWith(QLatin1String("This plugin does not support")) && outer)
+                outer(type, context, message);
+        });
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    const QSize room(view->viewport()->width(),
+                     view->visualRect(combo->model()->index(0, combo->modelColumn())).height());
+    combo->hidePopup();
+    qInstallMessageHandler(outer);
+    return room;
+}
+
 // Whether a text is drawn whole, from the pixels: drawn into the room the
 // control gives it, it leaves as much ink as drawn with room to spare (wider
 // by the text and 40 pixels taller, so that a centred line keeps its place),
@@ -282,6 +305,51 @@ public:
                              });
                          });
         });
+    }
+
+    // An item of a combo box's list, drawn by the list's delegate into the
+    // room the opened list gives it: the same as drawn in a wider room, in
+    // the part the room covers (the list paints its whole row).
+    bool listItem(QComboBox *combo, int index, const QSize &room)
+    {
+        const QString key = keyOf(QStringLiteral("list"), combo->font(), combo->itemText(index),
+                                  room, int(quintptr(combo->style())));
+        return verdict(key, [&] {
+            const int spare = combo->fontMetrics().horizontalAdvance(combo->itemText(index)) * 2;
+            const QImage wide
+                = TTextFit::drawnListItem(combo, index, QSize(room.width() + spare + 40, room.height()));
+            return TTextFit::drawnListItem(combo, index, room) == wide.copy(QRect(QPoint(0, 0), room));
+        });
+    }
+
+    // The items a combo box's list cuts, each with the room it gives them.
+    // Kept for what they depend on: states repeat them.
+    QStringList listCuts(QComboBox *combo)
+    {
+        if (combo->count() == 0)
+            return {};
+        const QAbstractItemView *made = combo->findChild<QAbstractItemView *>();
+        quint64 key = qHash(combo->font().key());
+        for (quint64 part : {quint64(combo->width()), quint64(combo->height()),
+                             quint64(made ? made->minimumWidth() + 1 : 0),
+                             quint64(quintptr(combo->style()))})
+            key = key * 1000003 + part;
+        for (int i = 0; i < combo->count(); ++i)
+            key = key * 1000003 + qHash(combo->itemText(i));
+        auto it = lists.constFind(key);
+        if (it == lists.constEnd()) {
+            const QSize room = listRoom(combo);
+            QStringList cut;
+            for (int i = 0; i < combo->count(); ++i) {
+                if (!listItem(combo, i, room))
+                    cut << QStringLiteral("\"%1\" (%2 x %3)")
+                               .arg(combo->itemText(i))
+                               .arg(room.width())
+                               .arg(room.height());
+            }
+            it = lists.insert(key, cut);
+        }
+        return it.value();
     }
 
     // A line edit's text as it shows it, drawn by an edit of the same font
@@ -374,6 +442,7 @@ private:
     }
 
     QHash<QString, bool> verdicts;
+    QHash<quint64, QStringList> lists;
 };
 
 inline DrawnWhole &drawnWhole()
@@ -399,6 +468,8 @@ inline QStringList cutTexts(QWidget *root, QWidget *part = nullptr)
                                .arg(combo->width())
                                .arg(combo->height());
             }
+            for (const QString &item : drawnWhole().listCuts(combo))
+                cut << QStringLiteral("%1 cuts its item %2 in its list").arg(described(widget), item);
         } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (!drawnWhole().field(edit))
                 cut << QStringLiteral("%1 cuts its text (%2 x %3)")
