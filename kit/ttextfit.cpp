@@ -207,6 +207,17 @@ struct ListRoom
     int margins = 0;
 };
 
+// What a list hands its delegate for an item in a room of this size.
+QStyleOptionViewItem listItemOption(const QAbstractItemView *view, const QSize &room)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.decorationSize = view->iconSize();
+    option.rect = QRect(QPoint(0, 0), room);
+    return option;
+}
+
 ListRoom listRoomOf(const QComboBox *combo)
 {
     static QHash<QString, ListRoom> kept;
@@ -230,11 +241,11 @@ ListRoom listRoomOf(const QComboBox *combo)
     ListRoom room;
     if (const auto *frame = qobject_cast<const QFrame *>(view->parentWidget()))
         room.frame = frame->frameWidth();
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.font = view->font();
     const int height
-        = qMax(1, view->itemDelegate()->sizeHint(option, scratch.model()->index(0, 0)).height());
+        = qMax(1,
+               view->itemDelegate()
+                   ->sizeHint(listItemOption(view, view->size()), scratch.model()->index(0, 0))
+                   .height());
     const int advance = measureOf(scratch.font(), probe).advance;
     const int wide = advance + MostGrowth;
     const QImage whole = TTextFit::drawnListItem(&scratch, 0, QSize(wide, height));
@@ -1043,15 +1054,10 @@ int TTextFit::lack(const QWidget *control, int width)
 QImage TTextFit::drawnListItem(const QComboBox *combo, int index, const QSize &room)
 {
     QAbstractItemView *view = combo->view();
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.font = view->font();
-    option.decorationSize = view->iconSize();
-    option.rect = QRect(QPoint(0, 0), room);
     QImage image(room, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    view->itemDelegate()->paint(&painter, option,
+    view->itemDelegate()->paint(&painter, listItemOption(view, room),
                                 combo->model()->index(index, combo->modelColumn()));
     return image;
 }

@@ -284,7 +284,8 @@ int TThreadDevLocal::readReply(TPkt *pkt, quint16 id, quint8 op, int size, int m
         const quint32 cls = replyClass(reply.Id, reply.Op);
         // An owed reply of this class comes first; else one of this class is
         // this request's, and one of another class a request's sent before.
-        const bool own = cls == replyClass(id, op) && !owed.contains(cls);
+        const bool own
+            = pktCheckReply(id, op, &reply, result) == TReplyCheck::Accepted && !owed.contains(cls);
         if (own || (!owed.removeOne(cls) && !sent.contains(cls))) {
             if (trace)
                 traceRecv(&reply, result);

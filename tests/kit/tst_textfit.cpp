@@ -533,22 +533,7 @@ void TstTextFit::aStateThatFitsAsksNothingAgain()
     window.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.root.get()));
     settleLayouts();
-
-    struct Counter : QObject
-    {
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            requests += event->type() == QEvent::LayoutRequest ? 1 : 0;
-            return false;
-        }
-        int requests = 0;
-    } counter;
-    for (QWidget *widget : window.root->findChildren<QWidget *>())
-        widget->installEventFilter(&counter);
-    window.root->installEventFilter(&counter);
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
-    QCOMPARE(counter.requests, 0);
+    QCOMPARE(layoutRequestsWhileIdle(window.root.get()), 0);
 }
 
 QTEST_MAIN(TstTextFit)

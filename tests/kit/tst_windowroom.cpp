@@ -160,21 +160,7 @@ void TstWindowRoom::rowsScrollInsideTheArea()
 
     // Held so, the window is laid out no more until something changes.
     settleLayouts();
-    struct Counter : QObject
-    {
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            requests += event->type() == QEvent::LayoutRequest ? 1 : 0;
-            return false;
-        }
-        int requests = 0;
-    } counter;
-    window->installEventFilter(&counter);
-    for (QWidget *widget : window->findChildren<QWidget *>())
-        widget->installEventFilter(&counter);
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
-    QCOMPARE(counter.requests, 0);
+    QCOMPARE(layoutRequestsWhileIdle(window), 0);
     delete guard.data();
 }
 

@@ -33,8 +33,6 @@ using namespace ReportWinProbe;
 namespace {
 
 const QSize Screen(1366, 768);
-// Debian's usual desktop font, Xvfb's default and a large one.
-const int Points[] = {9, 12, 14};
 
 // The main window on the whole screen, connected to the emulated
 // controller at service level 12 (every page a window can show), holding a
@@ -243,7 +241,7 @@ void TstWindowArea::growingWindowsStayInTheArea_data()
         {"network statistics", PageReportNet},
         {"radio port statistics", PageReportPort},
     };
-    for (int points : Points) {
+    for (int points : DesktopPoints) {
         for (const auto &window : windows)
             QTest::addRow("%s, %d pt", window.name, points) << window.kind << points;
     }
@@ -279,7 +277,7 @@ void TstWindowArea::placedWindowKeepsItsPlace_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("points");
     QTest::addColumn<bool>("enlarged");
-    for (int points : Points) {
+    for (int points : DesktopPoints) {
         QTest::addRow("enlarged in the middle, %d pt", points)
             << int(PageReportGeneral) << points << true;
         QTest::addRow("in the lower right corner, %d pt", points)

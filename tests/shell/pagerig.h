@@ -316,9 +316,10 @@ public:
                                   room, int(quintptr(combo->style())));
         return verdict(key, [&] {
             const int spare = combo->fontMetrics().horizontalAdvance(combo->itemText(index)) * 2;
-            const QImage wide
-                = TTextFit::drawnListItem(combo, index, QSize(room.width() + spare + 40, room.height()));
-            return TTextFit::drawnListItem(combo, index, room) == wide.copy(QRect(QPoint(0, 0), room));
+            const QImage wide = TTextFit::drawnListItem(
+                combo, index, QSize(room.width() + spare + 40, room.height()));
+            return TTextFit::drawnListItem(combo, index, room)
+                == wide.copy(QRect(QPoint(0, 0), room));
         });
     }
 
@@ -330,9 +331,9 @@ public:
             return {};
         const QAbstractItemView *made = combo->findChild<QAbstractItemView *>();
         quint64 key = qHash(combo->font().key());
-        for (quint64 part : {quint64(combo->width()), quint64(combo->height()),
-                             quint64(made ? made->minimumWidth() + 1 : 0),
-                             quint64(quintptr(combo->style()))})
+        for (quint64 part :
+             {quint64(combo->width()), quint64(combo->height()),
+              quint64(made ? made->minimumWidth() + 1 : 0), quint64(quintptr(combo->style()))})
             key = key * 1000003 + part;
         for (int i = 0; i < combo->count(); ++i)
             key = key * 1000003 + qHash(combo->itemText(i));
@@ -469,7 +470,8 @@ inline QStringList cutTexts(QWidget *root, QWidget *part = nullptr)
                                .arg(combo->height());
             }
             for (const QString &item : drawnWhole().listCuts(combo))
-                cut << QStringLiteral("%1 cuts its item %2 in its list").arg(described(widget), item);
+                cut << QStringLiteral("%1 cuts its item %2 in its list")
+                           .arg(described(widget), item);
         } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             if (!drawnWhole().field(edit))
                 cut << QStringLiteral("%1 cuts its text (%2 x %3)")

@@ -43,4 +43,25 @@ inline void settleLayouts()
         QApplication::processEvents();
 }
 
+// The layout requests a window and the widgets below it make over ten turns
+// of the event loop: none once a state that fits is left alone.
+inline int layoutRequestsWhileIdle(QWidget *window)
+{
+    struct Counter : QObject
+    {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            requests += event->type() == QEvent::LayoutRequest ? 1 : 0;
+            return false;
+        }
+        int requests = 0;
+    } counter;
+    window->installEventFilter(&counter);
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        widget->installEventFilter(&counter);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    return counter.requests;
+}
+
 #endif // DESKTOPFONT_H
