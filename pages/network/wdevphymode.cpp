@@ -91,7 +91,7 @@ void WDevPhyMode::slNeg(PhyNeg value)
 
 void WDevPhyMode::slPwr(PhyPwr value)
 {
-    follow(cbPwr, uint(value));
+    follow(cbPwr, uint(shownLevel(value)));
 }
 
 void WDevPhyMode::chgMdi(int index)

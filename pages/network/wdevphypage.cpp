@@ -34,3 +34,8 @@ quint16 WDevPhyPage::registerNumber(int index)
     static const quint16 numbers[Entries] = {11, 10, 9, 18, 17, 174};
     return index >= 0 && index < Entries ? numbers[index] : 0;
 }
+
+PhyPwr WDevPhyPage::shownLevel(uint level)
+{
+    return level <= PhyPwr140m ? PhyPwr(level) : PhyPwr5m;
+}

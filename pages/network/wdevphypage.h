@@ -7,7 +7,8 @@
 
 // The fields that the PHY mode tab shows and the register tab holds in its
 // registers; each value is also the item data of the mode tab's choice.
-// Values without a choice (a level of 5-7 read from a register) pass as they are.
+// Values without a choice (a level of 5-7 read from a register) pass as they
+// are; the mode tab shows them as shownLevel gives.
 enum PhyMdi : int { // cable mode
     PhyMdiAuto = 0,
     PhyMdiStraight = 1,
@@ -28,7 +29,7 @@ enum PhyPwr : int { // transmit level, by the longest cable it serves
     PhyPwr5m = 1,
     PhyPwr80m = 2,
     PhyPwr100m = 3,
-    PhyPwr140m = 4,
+    PhyPwr140m = 4, // 5-7: no choice
 };
 Q_DECLARE_METATYPE(PhyMdi)
 Q_DECLARE_METATYPE(PhyNeg)
@@ -65,6 +66,9 @@ public:
     static QString intToHex(quint16 value);
     // The register of entry index of the record; 0 for no entry.
     static quint16 registerNumber(int index);
+    // The level the mode tab shows for a value: a level without a choice
+    // shows as the first choice, 5 m.
+    static PhyPwr shownLevel(uint level);
 
 private:
     int level;

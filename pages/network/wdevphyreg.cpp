@@ -25,6 +25,19 @@ uint withField(uint value, int shift, uint field)
     return (value & ~(7u << shift)) | ((field & 7) << shift);
 }
 
+// SWSCR3 as the mode tab shows the cable mode: a forced cable with one of
+// the crossed bits is crossed, with both.
+uint shownCrossed(uint s1, uint s3)
+{
+    return (s1 & AutoMdi) == 0 && (s3 & CrossedMdi) != 0 ? s3 | CrossedMdi : s3;
+}
+
+// PBO as the mode tab shows the transmit level.
+uint shownPbo(uint p)
+{
+    return withField(p, PwrShift, WDevPhyPage::shownLevel(fieldOf(p, PwrShift)));
+}
+
 // The record, 24 bytes, as the view the form reads and writes.
 TSection recordView(const uchar *record)
 {
@@ -84,8 +97,13 @@ void WDevPhyReg::load(const uchar *record)
         setValue(Entry(entry), entries.u16(entry * EntrySize + 2));
 }
 
+// What is stored is shown: every text as its four digits, so a value still
+// being typed is decoded, and brought to what the mode tab shows, as on
+// Return.
 bool WDevPhyReg::store(uchar *record)
 {
+    for (int entry = 0; entry < Entries; ++entry)
+        setValue(Entry(entry), value(Entry(entry)));
     return form->store(recordView(record));
 }
 
@@ -112,19 +130,31 @@ PhyMdi WDevPhyReg::cableMode() const
     return (value(SwScr3) & CrossedMdi) ? PhyMdiCrossed : PhyMdiStraight;
 }
 
+// A value the mode tab cannot show is brought to the one it shows whatever
+// the mode tab showed before, so that the registers as saved load alike; the
+// text rewritten is decoded in its turn.
 void WDevPhyReg::chgReg(int entry)
 {
     switch (entry) {
     case SwScr3:
-        emit sgMdi(cableMode());
+    case SwScr1: {
+        const uint s3 = shownCrossed(value(SwScr1), value(SwScr3));
+        if (s3 != value(SwScr3))
+            setValue(SwScr3, s3);
+        else
+            emit sgMdi(cableMode());
+        if (entry == SwScr1)
+            emit sgNeg(PhyNeg(fieldOf(value(SwScr1), NegShift)));
         break;
-    case SwScr1:
-        emit sgMdi(cableMode());
-        emit sgNeg(PhyNeg(fieldOf(value(SwScr1), NegShift)));
+    }
+    case Pbo: {
+        const uint p = shownPbo(value(Pbo));
+        if (p != value(Pbo))
+            setValue(Pbo, p);
+        else
+            emit sgPwr(PhyPwr(fieldOf(p, PwrShift)));
         break;
-    case Pbo:
-        emit sgPwr(PhyPwr(fieldOf(value(Pbo), PwrShift)));
-        break;
+    }
     default:
         break;
     }

@@ -11,7 +11,8 @@ class TForm;
 // four hexadecimal digits each. It alone writes the record (every entry with
 // its fixed register number). The cable mode, speed and transmit level bits
 // follow the mode tab's choices, and every whole register value is decoded
-// for it.
+// for it: a field it cannot show is brought to the value it shows, so that
+// the record saved loads and saves alike.
 class WDevPhyReg : public WDevPhyPage
 {
     Q_OBJECT
@@ -45,8 +46,8 @@ public slots:
     void slPwr(PhyPwr value);
 
 private slots:
-    // A register holds a whole value (THexWholeValue): its mode fields go to
-    // the mode tab.
+    // A register holds a whole value (THexWholeValue): its mode fields, as
+    // the mode tab shows them, go to the mode tab.
     void chgReg(int entry);
 
 private:

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
@@ -113,6 +114,68 @@ struct Page
 const char *const DefaultRegisters
     = "SWSCR1=F801 SWSCR2=0004 SWSCR3=0000 MISR1=0020 PHYSCR=010B PBO=0001";
 
+quint16 entryValue(const QByteArray &record, int entry)
+{
+    return quint16(uchar(record.at(entry * 4 + 2)) | uchar(record.at(entry * 4 + 3)) << 8);
+}
+
+// A record as Page::registers and Page::modes give it when shown.
+QString shownRegisters(const QByteArray &record)
+{
+    QStringList shown;
+    for (const auto &row : Rows)
+        shown << QLatin1String(row.name) + '='
+                + QStringLiteral("%1")
+                      .arg(entryValue(record, row.entry), 4, 16, QLatin1Char('0'))
+                      .toUpper();
+    return shown.join(' ');
+}
+
+QString shownModes(const QByteArray &record)
+{
+    const int s1 = entryValue(record, 2);
+    const int s3 = entryValue(record, 0);
+    const int mdi = (s1 & 0x4000) ? 0 : (s3 & 0x60) ? 2 : 1;
+    return QStringLiteral("%1 %2 %3")
+        .arg(mdi)
+        .arg(s1 >> 11 & 7)
+        .arg(entryValue(record, 5) >> 6 & 7);
+}
+
+// One edit of a field that the tabs share, in a form Page::act takes: a
+// mode-tab choice, or a random SWSCR1, SWSCR3 or PBO value typed key by key,
+// pasted, cut short and ended with Return or Tab, or cut short and left as
+// it is being typed.
+QString randomEdit(QRandomGenerator &random)
+{
+    if (random.bounded(5) < 2) {
+        const struct
+        {
+            const char *name;
+            int values;
+        } boxes[] = {{"cbMdi", 3}, {"cbNeg", 8}, {"cbPwr", 5}};
+        const auto &box = boxes[random.bounded(3)];
+        return QStringLiteral("%1=%2").arg(box.name).arg(random.bounded(box.values));
+    }
+    const char *const names[] = {"SWSCR1", "SWSCR3", "PBO"};
+    QString digits = QStringLiteral("%1").arg(random.bounded(0x10000), 4, 16, QLatin1Char('0'));
+    digits = random.bounded(2) ? digits.toUpper() : digits;
+    const QString name = QLatin1String(names[random.bounded(3)]);
+    switch (random.bounded(10)) {
+    case 0:
+    case 1:
+        return name + QStringLiteral(":=") + digits;
+    case 2:
+        return name + '=' + digits.left(1 + random.bounded(3)) + QStringLiteral("+Return");
+    case 3:
+        return name + '=' + digits.left(1 + random.bounded(3)) + QStringLiteral("+Tab");
+    case 4:
+        return name + '=' + digits.left(1 + random.bounded(3));
+    default:
+        return name + '=' + digits;
+    }
+}
+
 } // namespace
 
 class TstPhy : public QObject
@@ -131,6 +194,7 @@ private slots:
     void modeTabAnswersOnce();
     void loadDecodesInRecordOrder();
     void resetAndClose();
+    void savedComesBackAsSaved();
 };
 
 void TstPhy::initTestCase()
@@ -270,10 +334,16 @@ void TstPhy::coupling_data()
     // A level without a choice selects the first one, "5 м", which answers 1.
     QTest::newRow("typed PBO level 5") << DefaultRecord << "PBO=0141" << "PBO=0041" << "0 7 1"
                                        << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x41});
-    // With "5 м" already shown nothing answers: the register keeps its bits.
+    // With "5 м" already shown the level is brought to it all the same, and
+    // one crossed bit to both with crossed already shown: what is saved is
+    // what a reopened window shows.
     QTest::newRow("pasted PBO level 5 over 5 m")
-        << DefaultRecord << "cbPwr=1 PBO:=0141" << "PBO=0141" << "0 7 1"
-        << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x141});
+        << DefaultRecord << "cbPwr=1 PBO:=0141" << "PBO=0041" << "0 7 1"
+        << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x41});
+    QTest::newRow("typed SWSCR3 bit 5 over crossed")
+        << record({0x60, 4, 0x3801, 0x20, 0x10B, 1}) << "SWSCR3=4A22"
+        << "SWSCR1=3801 SWSCR3=4A62" << "2 7 0"
+        << QList<int>({0x4A62, 4, 0x3801, 0x20, 0x10B, 1});
     QTest::newRow("loaded PBO level 7") << record({0, 4, 0xF801, 0x20, 0x10B, 0x01C3}) << ""
                                         << "PBO=0043" << "0 7 1"
                                         << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x43});
@@ -443,6 +513,43 @@ void TstPhy::resetAndClose()
     QCOMPARE(section.section(), stored);
     page.click("Сохранить");
     QCOMPARE(section.section(), DefaultRecord);
+}
+
+// Whatever the order of the edits, what a save writes is what the window
+// shows after it, what a reopened window shows, and what an unchanged save of
+// that one writes again. The reopened window takes the next round's edits.
+void TstPhy::savedComesBackAsSaved()
+{
+    QRandomGenerator random(7126);
+    Guarded section(24);
+    section.setSection(DefaultRecord);
+    auto page = std::make_unique<Page>(section, 12);
+    for (int round = 0; round < 300; ++round) {
+        QStringList edits;
+        for (int i = 1 + random.bounded(4); i > 0; --i)
+            edits << randomEdit(random);
+        for (const QString &edit : qAsConst(edits))
+            page->act(edit);
+        page->click("Сохранить");
+        const QByteArray saved = section.section();
+        const QByteArray what = QStringLiteral("round %1: %2, saved %3")
+                                    .arg(round)
+                                    .arg(edits.join(' '), QString::fromLatin1(saved.toHex()))
+                                    .toUtf8();
+        QVERIFY2(page->registers() == shownRegisters(saved),
+                 what + " shown " + page->registers().toUtf8());
+        QVERIFY2(page->modes() == shownModes(saved), what + " modes " + page->modes().toUtf8());
+
+        auto reopened = std::make_unique<Page>(section, 12);
+        QVERIFY2(reopened->registers() == shownRegisters(saved),
+                 what + " reopened " + reopened->registers().toUtf8());
+        QVERIFY2(reopened->modes() == shownModes(saved),
+                 what + " modes " + reopened->modes().toUtf8());
+        reopened->click("Сохранить");
+        QVERIFY2(section.section() == saved, what + " saved again " + section.section().toHex());
+        QVERIFY(section.guardsIntact());
+        page = std::move(reopened);
+    }
 }
 
 QTEST_MAIN(TstPhy)
