@@ -1,9 +1,10 @@
 // The windows that grow with what they show, in the main window of a
 // 1366 x 768 screen at the desktop's fonts, against the emulated controller:
 // each stays inside the main window's area with its button row in view, and
-// the oscilloscope shows its whole plot without scroll bars. A window the
-// user placed keeps its place as its first records arrive (it moves only as
-// far as it must to stay inside), and can be made smaller again.
+// the oscilloscope shows its whole plot without scroll bars and its controls
+// in view with it. A window the user placed keeps its place as its first
+// records arrive (it moves only as far as it must to stay inside), and can be
+// made smaller again.
 
 #include "desktopfont.h"
 #include "emuconnect.h"
@@ -20,6 +21,7 @@
 #include "shell/px920.h"
 #include "temumodel.h"
 
+#include <QGroupBox>
 #include <QMdiArea>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -135,6 +137,28 @@ QStringList plotScrolls(WWinSub *w)
                    .arg(shown.right())
                    .arg(shown.top())
                    .arg(shown.bottom());
+    return out;
+}
+
+// The plot and the groups of its controls, each whole in view together: no
+// scrolling hides one to show another.
+QStringList controlsHidden(WWinSub *w)
+{
+    QStringList out;
+    auto *rows = w->findChild<QScrollArea *>();
+    QList<QWidget *> parts {w->findChild<WDevGraphicsView *>()};
+    for (QGroupBox *group : w->findChildren<QGroupBox *>())
+        parts << group;
+    for (QWidget *part : parts) {
+        const QRect shown(part->mapTo(rows->viewport(), QPoint()), part->size());
+        if (!rows->viewport()->rect().contains(shown))
+            out << QStringLiteral("%1 at %2 out of view in %3 x %4")
+                       .arg(part->objectName().isEmpty() ? part->metaObject()->className()
+                                                         : part->objectName())
+                       .arg(described(shown))
+                       .arg(rows->viewport()->width())
+                       .arg(rows->viewport()->height());
+    }
     return out;
 }
 
@@ -257,14 +281,14 @@ void TstWindowArea::growingWindowsStayInTheArea()
     QVERIFY(w);
     QStringList faults = outOfView(w, main->area());
     if (kind == PageOscilloscope) {
-        faults << plotScrolls(w);
+        faults << plotScrolls(w) << controlsHidden(w);
         // Resized, wider and back to its least size: the plot stays whole.
         w->resize(w->width() + 120, w->height());
         settleLayouts();
-        faults << plotScrolls(w);
+        faults << plotScrolls(w) << controlsHidden(w);
         w->resize(w->minimumSize());
         settleLayouts();
-        faults << plotScrolls(w);
+        faults << plotScrolls(w) << controlsHidden(w);
     } else {
         QVERIFY(runToRecords(kind, w));
         faults << outOfView(w, main->area());

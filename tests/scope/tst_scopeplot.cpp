@@ -12,8 +12,10 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
@@ -51,6 +53,8 @@ private slots:
     void textsFit();
     void gridLabelsApart_data();
     void gridLabelsApart();
+    void controlsWhereTheyFit_data();
+    void controlsWhereTheyFit();
     void chunksDroppedWhileStopped();
     void linkGoneFirst();
 
@@ -485,6 +489,56 @@ void TstScopePlot::gridLabelsApart()
     found = settled();
     QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("X=1x1000: ") + found.join(", ")));
     scope.reset();
+}
+
+void TstScopePlot::controlsWhereTheyFit_data()
+{
+    addDesktopFontRows();
+}
+
+// In a main window's area too low for the plot and the controls under it,
+// the controls go beside the plot, and back under it once the area has room.
+void TstScopePlot::controlsWhereTheyFit()
+{
+    QFETCH(int, points);
+    const DesktopFont font(points);
+    QMdiArea area;
+    area.resize(1200, 1000);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    auto *w = new WDevOscilloscope(nullptr, makePageId(31, 1), link.get());
+    area.addSubWindow(w);
+    w->show();
+    settleLayouts();
+    auto *view = w->findChild<WDevGraphicsView *>();
+    auto *rows = w->findChild<QScrollArea *>();
+    // Where each group is, beside the plot or under it, and whether the
+    // plot and both groups are in view together, inside the area.
+    const auto placed = [&]() {
+        QStringList out;
+        const QRect plot(view->mapTo(w, QPoint()), view->size());
+        for (QGroupBox *group : w->findChildren<QGroupBox *>()) {
+            const QRect at(group->mapTo(w, QPoint()), group->size());
+            out << (at.left() > plot.right()  ? QStringLiteral("beside")
+                        : at.top() > plot.bottom() ? QStringLiteral("under")
+                                                   : QStringLiteral("over the plot"));
+            const QRect shown(group->mapTo(rows->viewport(), QPoint()), group->size());
+            if (!rows->viewport()->rect().contains(shown))
+                out << QStringLiteral("out of view");
+        }
+        if (!QRect(view->mapTo(rows->viewport(), QPoint()), view->size())
+                 .intersects(rows->viewport()->rect())
+            || !area.viewport()->rect().contains(w->geometry()))
+            out << QStringLiteral("out of the area");
+        return out.join(QLatin1Char(' '));
+    };
+    QCOMPARE(placed(), QStringLiteral("under under"));
+    area.resize(1200, 440);
+    settleLayouts();
+    QCOMPARE(placed(), QStringLiteral("beside beside"));
+    area.resize(1200, 1000);
+    settleLayouts();
+    QCOMPARE(placed(), QStringLiteral("under under"));
 }
 
 void TstScopePlot::chunksDroppedWhileStopped()
