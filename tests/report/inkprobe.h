@@ -1,18 +1,14 @@
 #ifndef INKPROBE_H
 #define INKPROBE_H
 
-// Judging a text by what is painted: the ink an item leaves where the
-// program draws it, against the ink the same item leaves with room all
-// round, painted at the same fraction of a pixel. Whole when they are the
-// same.
+// Judging a text by what is painted: the ink an item leaves where the view
+// draws it, with room all round. Whole when all of it lies inside the view.
 
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
-#include <QStyleOptionGraphicsItem>
-#include <QtMath>
 
 namespace InkProbe {
 
@@ -63,13 +59,6 @@ private:
     QList<bool> visible;
 };
 
-struct Drawn
-{
-    QRect ink; // in the viewport's pixels
-    QRect whole; // the ink it leaves with room all round, placed alike
-    bool isWhole() const { return !whole.isNull() && ink == whole; }
-};
-
 // The colour a view paints behind its items.
 inline QColor backgroundOf(const QGraphicsView *view)
 {
@@ -80,32 +69,33 @@ inline QColor backgroundOf(const QGraphicsView *view)
     return view->viewport()->palette().color(view->viewport()->backgroundRole());
 }
 
-// What one item paints in a view's viewport: where the view draws it, and
-// alone with room all round.
+struct Drawn
+{
+    QRect ink; // in the viewport's pixels, as far as it reaches
+    bool whole = false; // all of it inside the viewport
+};
+
+// What one item paints where the view draws it, with room all round: the
+// view renders the part of the scene under its viewport and a margin around
+// it, so an item that reaches beyond the viewport leaves ink outside it.
 inline Drawn drawnInView(QGraphicsView *view, QGraphicsItem *item)
 {
     const Alone alone(view->scene(), item);
     const QColor background = backgroundOf(view);
-    Drawn drawn;
-    drawn.ink = inkOf(view->viewport()->grab().toImage(), background);
-
-    const QTransform device = item->deviceTransform(view->viewportTransform());
-    const QRectF box = device.mapRect(item->boundingRect());
-    const int margin = 8;
-    const QPoint origin(qFloor(box.left()) - margin, qFloor(box.top()) - margin);
-    QImage room(box.toAlignedRect().size() + QSize(2 * margin, 2 * margin),
-                QImage::Format_RGB32);
+    const int margin = 32;
+    const QRect port = view->viewport()->rect();
+    QImage room(port.size() + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
     room.fill(background);
     {
         QPainter painter(&room);
         painter.setRenderHints(view->renderHints());
-        painter.setTransform(device * QTransform::fromTranslate(-origin.x(), -origin.y()));
-        QStyleOptionGraphicsItem option;
-        option.exposedRect = item->boundingRect();
-        item->paint(&painter, &option, nullptr);
+        view->render(&painter, QRectF(room.rect()), port.adjusted(-margin, -margin, margin, margin),
+                     Qt::IgnoreAspectRatio);
     }
+    Drawn drawn;
     const QRect ink = inkOf(room, background);
-    drawn.whole = ink.isNull() ? ink : ink.translated(origin);
+    drawn.ink = ink.isNull() ? ink : ink.translated(-margin, -margin);
+    drawn.whole = !drawn.ink.isNull() && port.contains(drawn.ink);
     return drawn;
 }
 

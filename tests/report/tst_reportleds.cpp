@@ -49,24 +49,22 @@ QStringList rowFaults(WGraphicsLed *row)
         space = QFontMetricsF(text->font()).horizontalAdvance(QLatin1Char(' '));
     }
     std::sort(texts.begin(), texts.end(),
-              [](const Text &a, const Text &b) { return a.drawn.whole.left() < b.drawn.whole.left(); });
+              [](const Text &a, const Text &b) { return a.drawn.ink.left() < b.drawn.ink.left(); });
     const QString size = QStringLiteral(" (a row of %1 x %2)").arg(row->width()).arg(row->height());
     for (int i = 0; i < texts.size(); ++i) {
         const Text &t = texts.at(i);
-        if (!t.drawn.isWhole())
-            faults << QStringLiteral("\"%1\" cut: %2,%3 %4 x %5 of %6 x %7")
+        if (!t.drawn.whole)
+            faults << QStringLiteral("\"%1\" cut: ink at %2,%3 %4 x %5")
                           .arg(t.text)
-                          .arg(t.drawn.whole.x())
-                          .arg(t.drawn.whole.y())
+                          .arg(t.drawn.ink.x())
+                          .arg(t.drawn.ink.y())
                           .arg(t.drawn.ink.width())
                           .arg(t.drawn.ink.height())
-                          .arg(t.drawn.whole.width())
-                          .arg(t.drawn.whole.height())
                 + size;
         if (i == 0)
             continue;
         const Text &before = texts.at(i - 1);
-        const int gap = t.drawn.whole.left() - before.drawn.whole.right() - 1;
+        const int gap = t.drawn.ink.left() - before.drawn.ink.right() - 1;
         if (gap < int(space))
             faults << QStringLiteral("\"%1\" %2 px after \"%3\"").arg(t.text).arg(gap).arg(before.text)
                 + size;

@@ -1,4 +1,5 @@
 #include "desktopfont.h"
+#include "labelstates.h"
 #include "paintcount.h"
 
 #include "link/tdevlink.h"
@@ -471,23 +472,14 @@ void TstScopePlot::gridLabelsApart()
         }
         return found;
     };
-    const auto settled = [&overlaps]() {
+    QStringList faults;
+    walkLabelStates(scope.get(), [&](const char *state) {
         settleLayouts();
-        return overlaps();
-    };
-    QStringList found = settled();
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("opened: ") + found.join(", ")));
-    child<QDial>("gainY")->setValue(100);
-    child<QRadioButton>("scaleY100")->click();
-    found = settled();
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("Y=1x10000: ") + found.join(", ")));
-    child<QSpinBox>("samples")->setValue(32767);
-    found = settled();
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("32767 samples: ") + found.join(", ")));
-    child<QDial>("gainX")->setValue(100);
-    child<QRadioButton>("scaleX10")->click();
-    found = settled();
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("X=1x1000: ") + found.join(", ")));
+        const QStringList found = overlaps();
+        if (!found.isEmpty())
+            faults << QString::fromLatin1(state) + QStringLiteral(": ") + found.join(", ");
+    });
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     scope.reset();
 }
 
