@@ -350,8 +350,10 @@ void TstScopePlot::gainAndScale()
         // viewport wider than that area shows all of it.
         const auto *view = scope->findChild<WDevGraphicsView *>();
         const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+        // The scroll bars move by whole pixels.
+        const double pixel = shown.height() / view->viewport()->height();
         if (shown.height() < 1.98)
-            QVERIFY2(near(shown.center().y(), 1, 1e-3),
+            QVERIFY2(near(shown.center().y(), 1, pixel),
                      qPrintable(QString::number(shown.center().y())));
         if (shown.width() < 0.99 * 320)
             QVERIFY2(qAbs(shown.right() - 0.99 * 320) < 1,
@@ -495,7 +497,8 @@ void TstScopePlot::controlsWhereTheyFit()
     QFETCH(int, points);
     const DesktopFont font(points);
     QMdiArea area;
-    area.resize(1200, 1000);
+    const QSize wide(2400, 1600); // room for the plot and the controls either way
+    area.resize(wide);
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     auto *w = new WDevOscilloscope(nullptr, makePageId(31, 1), link.get());
@@ -525,10 +528,11 @@ void TstScopePlot::controlsWhereTheyFit()
         return out.join(QLatin1Char(' '));
     };
     QCOMPARE(placed(), QStringLiteral("under under"));
-    area.resize(1200, 440);
+    // A little lower than the window with the controls under the plot.
+    area.resize(wide.width(), w->height() - 20);
     settleLayouts();
     QCOMPARE(placed(), QStringLiteral("beside beside"));
-    area.resize(1200, 1000);
+    area.resize(wide);
     settleLayouts();
     QCOMPARE(placed(), QStringLiteral("under under"));
 }
