@@ -527,14 +527,12 @@ void TstScopePlot::controlsWhereTheyFit()
             out << QStringLiteral("out of the area");
         return out.join(QLatin1Char(' '));
     };
-    QCOMPARE(placed(), QStringLiteral("under under"));
+    QTRY_COMPARE(placed(), QStringLiteral("under under"));
     // A little lower than the window with the controls under the plot.
     area.resize(wide.width(), w->height() - 20);
-    settleLayouts();
-    QCOMPARE(placed(), QStringLiteral("beside beside"));
+    QTRY_COMPARE(placed(), QStringLiteral("beside beside"));
     area.resize(wide);
-    settleLayouts();
-    QCOMPARE(placed(), QStringLiteral("under under"));
+    QTRY_COMPARE(placed(), QStringLiteral("under under"));
 }
 
 void TstScopePlot::chunksDroppedWhileStopped()
