@@ -1,49 +1,43 @@
 #include "wgraphicsled.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
+#include <QtMath>
 
 namespace {
 const QColor OnColor = Qt::green;
+
+QFont ledFont()
+{
+    return QFont(QStringLiteral("Helvetica"), 8, QFont::Normal);
 }
+} // namespace
 
 WGraphicsLed::WGraphicsLed(QWidget *parent, double cellWidth, double height, uchar count,
                            bool numbered)
     : QGraphicsView(parent)
+    , cellWidth(cellWidth)
+    , rowHeight(height)
 {
-    const int w = int(cellWidth * count);
-    const int h = int(height);
-    setFixedSize(w, h);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *scene = new QGraphicsScene(this);
     scene->setItemIndexMethod(QGraphicsScene::NoIndex);
-    scene->setSceneRect(0, 0, w, h);
     setScene(scene);
-    setSceneRect(0, 0, w, h);
 
     offBrush = (parent ? parent->palette() : palette()).brush(QPalette::Window);
     scene->setBackgroundBrush(offBrush);
-    if (count == 0)
-        return;
-
-    const double pitch = double(w) / count;
-    const double d = qMin(0.8 * pitch, double(h));
     const QPen pen(QBrush(Qt::darkGray), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    for (int i = 1; i <= count; ++i) {
-        QGraphicsEllipseItem *led = scene->addEllipse(0, 0, d, d, pen, offBrush);
-        const QPointF centre((i - 0.5) * pitch, h / 2.0);
-        led->setPos(centre - led->boundingRect().center());
-        leds.append(led);
-    }
-    if (numbered) {
-        for (int i = 0; i < count; ++i)
-            addText(i, QString::number(i + 1));
-    }
+    for (int i = 0; i < count; ++i)
+        leds.append(scene->addEllipse(0, 0, 0, 0, pen, offBrush));
+    for (int i = 0; numbered && i < count; ++i)
+        addText(i, QString::number(i + 1));
+    layOut();
 }
 
 void WGraphicsLed::setLed(uchar index, bool on)
@@ -58,6 +52,7 @@ void WGraphicsLed::setLabel(uchar index, const QString &text)
     if (index >= leds.size())
         return;
     addText(index, text);
+    layOut();
 }
 
 bool WGraphicsLed::isOn(uchar index) const
@@ -68,8 +63,55 @@ bool WGraphicsLed::isOn(uchar index) const
 
 void WGraphicsLed::addText(int index, const QString &text)
 {
-    const QGraphicsEllipseItem *led = leds.at(index);
-    auto *item = scene()->addSimpleText(text, QFont(QStringLiteral("Helvetica"), 8, QFont::Normal));
-    const QRectF box = led->mapRectToScene(led->rect());
-    item->setPos(box.center().x() - item->boundingRect().width() / 2.0, box.top());
+    labels.append({index, scene()->addSimpleText(text, ledFont())});
+}
+
+double WGraphicsLed::scaleForTexts() const
+{
+    // The least sizes as the row has them: whole pixels.
+    const double pitch = int(cellWidth * leds.size()) / double(leds.size());
+    const double height = int(rowHeight);
+    if (pitch <= 0 || height <= 0)
+        return 1;
+    const double diameter = qMin(0.8 * pitch, height);
+    const QFontMetricsF metrics(ledFont());
+    // A text's line starts at its LED's top, (height - diameter) / 2 down,
+    // and ends inside the row; every LED keeps that room for a number, so
+    // that the rows of a page keep one look.
+    double scale = metrics.height() / ((height + diameter) / 2);
+    // Each text keeps a space to the texts of the LEDs beside it.
+    const double gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (const Label &label : labels)
+        scale = qMax(scale, (label.item->boundingRect().width() + gap) / pitch);
+    return qMax(1.0, scale);
+}
+
+void WGraphicsLed::layOut()
+{
+    const int count = leds.size();
+    const double scale = count > 0 ? scaleForTexts() : 1;
+    // The given sizes, truncated, where they do; grown ones round up.
+    const int w = scale > 1 ? qCeil(cellWidth * count * scale) : int(cellWidth * count);
+    const int h = scale > 1 ? qCeil(rowHeight * scale) : int(rowHeight);
+    setFixedSize(w, h);
+    scene()->setSceneRect(0, 0, w, h);
+    setSceneRect(0, 0, w, h);
+    if (count == 0)
+        return;
+
+    const double pitch = double(w) / count;
+    const double d = qMin(0.8 * pitch, double(h));
+    for (int i = 0; i < count; ++i) {
+        QGraphicsEllipseItem *led = leds.at(i);
+        led->setRect(0, 0, d, d);
+        const QPointF centre((i + 0.5) * pitch, h / 2.0);
+        led->setPos(centre - led->boundingRect().center());
+    }
+    // Centred on its LED, its top at the LED's top: over the circle's upper part.
+    for (const Label &label : qAsConst(labels)) {
+        const QGraphicsEllipseItem *led = leds.at(label.led);
+        const QRectF box = led->mapRectToScene(led->rect());
+        label.item->setPos(box.center().x() - label.item->boundingRect().width() / 2.0,
+                           box.top());
+    }
 }

@@ -1,6 +1,7 @@
 #include "wdevoscilloscope.h"
 
 #include "monitor/scope/wdevgraphicsview.h"
+#include "kit/ttextfit.h"
 #include "kit/ttexts.h"
 #include "kit/wrowsarea.h"
 
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -165,6 +167,8 @@ WDevOscilloscope::~WDevOscilloscope()
         setGenerator(0, 0);
     // The children go after this object: nothing they signal may reach it.
     view->disconnect(this);
+    if (watchedArea)
+        watchedArea->removeEventFilter(this);
 }
 
 // --- the form ------------------------------------------------------------------
@@ -182,9 +186,13 @@ void WDevOscilloscope::buildForm()
     auto *row = new QHBoxLayout(rows);
     row->setContentsMargins(2, 2, 2, 0);
     row->setSpacing(2);
-    auto *column = new QVBoxLayout;
-    row->addLayout(column);
-    row->setAlignment(column, Qt::AlignTop);
+    // The plot with the controls under it, or beside it where the main
+    // window's area is too low for both (placeControls).
+    plotGrid = new QGridLayout;
+    plotGrid->setContentsMargins(0, 0, 0, 0);
+    plotGrid->setSpacing(row->spacing());
+    row->addLayout(plotGrid);
+    row->setAlignment(plotGrid, Qt::AlignTop);
 
     auto *plot = new QWidget(rows);
     auto *plotBox = new QVBoxLayout(plot);
@@ -208,7 +216,8 @@ void WDevOscilloscope::buildForm()
     // Every item sets the pen and brush it draws with.
     view->setOptimizationFlag(QGraphicsView::DontSavePainterState);
     plotBox->addWidget(view);
-    column->addWidget(plot);
+    plotGrid->addWidget(plot, 0, 0);
+    plotPanel = plot;
 
     controls = new QWidget(rows);
     auto *grid = new QGridLayout(controls);
@@ -217,11 +226,13 @@ void WDevOscilloscope::buildForm()
     grid->addWidget(buildScopeGroup(), 0, 0, Qt::AlignTop);
     grid->addWidget(buildGeneratorGroup(), 0, 1, Qt::AlignTop);
     controls->setFixedSize(controls->sizeHint());
-    column->addWidget(controls);
-    frame->addWidget(new WRowsArea(rows));
+    plotGrid->addWidget(controls, 1, 0);
+    rowsArea = new WRowsArea(rows);
+    frame->addWidget(rowsArea);
 
     // Under the groups and centred across both, as the controls' second
-    // row; as wide as the groups, also once they grew to their texts.
+    // row; as wide as the groups, also once they grew to their texts, and
+    // where they are.
     underControls = new QWidget(content);
     auto *buttonRow = new QHBoxLayout(underControls);
     buttonRow->setContentsMargins(row->contentsMargins().left(), 0, 0, 2);
@@ -240,14 +251,82 @@ void WDevOscilloscope::buildForm()
 
 void WDevOscilloscope::followControls()
 {
-    underControls->setFixedWidth(underControls->layout()->contentsMargins().left()
-                                 + controls->width());
+    QLayout *buttonRow = underControls->layout();
+    const QWidget *content = underControls->parentWidget();
+    QMargins margins = buttonRow->contentsMargins();
+    margins.setLeft(qMax(0, controls->mapTo(content, QPoint()).x()));
+    buttonRow->setContentsMargins(margins);
+    underControls->setFixedWidth(margins.left() + controls->width());
+}
+
+void WDevOscilloscope::placeControls()
+{
+    const QMdiArea *area = mdiArea();
+    if (!area)
+        return;
+    const QSize room = area->viewport()->size();
+    // What the window needs beyond its rows: its frame and title, and the
+    // button row below them.
+    const QSize around = minimumSizeHint() - widget()->minimumSizeHint()
+        + QSize(0, underControls->sizeHint().height());
+    const QMargins margins = rowsArea->widget()->layout()->contentsMargins();
+    const QSize edges(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize plot = plotPanel->minimumSizeHint().expandedTo(plotPanel->minimumSize());
+    const int spacing = plotGrid->spacing();
+    const QSize under = QSize(qMax(plot.width(), controls->width()),
+                              plot.height() + spacing + controls->height())
+        + edges + around;
+    const QSize beside = QSize(plot.width() + spacing + controls->width(),
+                               qMax(plot.height(), controls->height()))
+        + edges + around;
+    // Under the plot as the form has them, unless the plot and the controls
+    // are only seen together beside each other.
+    const bool side = under.height() > room.height() && beside.height() <= room.height()
+        && beside.width() <= room.width();
+    if (side == controlsBeside)
+        return;
+    controlsBeside = side;
+    plotGrid->removeWidget(controls);
+    if (side)
+        plotGrid->addWidget(controls, 0, 1, Qt::AlignTop);
+    else
+        plotGrid->addWidget(controls, 1, 0);
+    if (!shown)
+        return;
+    // Moved while open (the area changed): fitted at once, and a window
+    // taller than the area, which the controls beside the plot no longer
+    // need, comes back inside it.
+    TTextFit::fit(this);
+    if (side && height() > room.height()) {
+        resize(width(), qMax(minimumHeight(), room.height()));
+        move(x(), qMax(0, qMin(y(), room.height() - height())));
+    }
+}
+
+void WDevOscilloscope::showEvent(QShowEvent *event)
+{
+    // Placed before the first fit, so that the window opens as it stays.
+    if (QMdiArea *area = mdiArea()) {
+        if (area->viewport() != watchedArea) {
+            if (watchedArea)
+                watchedArea->removeEventFilter(this);
+            watchedArea = area->viewport();
+            watchedArea->installEventFilter(this);
+        }
+    }
+    placeControls();
+    WWinSub::showEvent(event);
+    shown = true;
 }
 
 bool WDevOscilloscope::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == controls && event->type() == QEvent::Resize)
+    if (watched == controls && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         followControls();
+    // The controls grown to their texts, or the main window's area resized:
+    // placed again once the layouts that follow have run.
+    if ((watched == controls || watched == watchedArea) && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [this] { placeControls(); });
     return WWinSub::eventFilter(watched, event);
 }
 

@@ -15,6 +15,7 @@ class QDial;
 class QGraphicsLineItem;
 class QGraphicsScene;
 class QGraphicsSimpleTextItem;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +24,7 @@ class QTimer;
 class TDevLink;
 class TFifoByteArray;
 class WDevGraphicsView;
+class WRowsArea;
 
 // The oscilloscope of one monitor channel (the page id's index, 0-3): it
 // switches the controller's monitor stream of the channel on and off, plots
@@ -78,11 +80,15 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildForm();
-    // The button row under the groups keeps their width.
+    // The button row under the groups keeps their width and place.
     void followControls();
+    // The controls go beside the plot where the main window's area is too
+    // low for them under it, and back under it where it is not.
+    void placeControls();
     QWidget *buildScopeGroup();
     QWidget *buildGeneratorGroup();
     QWidget *buildButtonRow();
@@ -126,7 +132,13 @@ private:
     double scaleY = 1.0;
     QPen tracePen;
 
+    WRowsArea *rowsArea = nullptr; // the plot and the groups
+    QGridLayout *plotGrid = nullptr;
+    QWidget *plotPanel = nullptr;
     QWidget *controls = nullptr; // the groups
+    bool controlsBeside = false;
+    bool shown = false; // first shown, and fitted
+    QPointer<QWidget> watchedArea; // the main window's area, watched for its size
     QWidget *underControls = nullptr; // the button row's strip below them
     QPushButton *startButton = nullptr;
     QSpinBox *lengthBox = nullptr;

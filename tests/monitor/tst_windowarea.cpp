@@ -1,11 +1,14 @@
 // The windows that grow with what they show, in the main window of a
-// 1366 x 768 screen at the desktop's fonts, against the emulated controller:
+// 1366 x 768 screen at the desktop's fonts and DPI (QT_FONT_DPI; every font
+// resolved at it, as in the program), against the emulated controller:
 // each stays inside the main window's area with its button row in view, and
-// the oscilloscope shows its whole plot without scroll bars. A window the
-// user placed keeps its place as its first records arrive (it moves only as
-// far as it must to stay inside), and can be made smaller again.
+// the oscilloscope shows its whole plot without scroll bars and its controls
+// in view with it. A window the user placed keeps its place as its first
+// records arrive (it moves only as far as it must to stay inside), and can be
+// made smaller again.
 
 #include "desktopfont.h"
+#include "desktopmain.h"
 #include "emuconnect.h"
 #include "reportprobe.h"
 #include "reportwinprobe.h"
@@ -20,7 +23,9 @@
 #include "shell/px920.h"
 #include "temumodel.h"
 
+#include <QGroupBox>
 #include <QMdiArea>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -33,6 +38,17 @@ using namespace ReportWinProbe;
 namespace {
 
 const QSize Screen(1366, 768);
+
+// The desktop's font sizes the windows are tried at: at the usual DPI every
+// size; on a desktop at 125 % or 150 % (a logical DPI of 120 or 144) its
+// usual 9 pt, whose text there is as large as 12 and 14 pt are at the usual
+// DPI.
+QList<int> desktopPoints()
+{
+    if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()) >= 120)
+        return {DesktopPoints[0]};
+    return QList<int>(std::begin(DesktopPoints), std::end(DesktopPoints));
+}
 
 // The main window on the whole screen, connected to the emulated
 // controller at service level 12 (every page a window can show), holding a
@@ -135,6 +151,28 @@ QStringList plotScrolls(WWinSub *w)
                    .arg(shown.right())
                    .arg(shown.top())
                    .arg(shown.bottom());
+    return out;
+}
+
+// The plot and the groups of its controls, each whole in view together: no
+// scrolling hides one to show another.
+QStringList controlsHidden(WWinSub *w)
+{
+    QStringList out;
+    auto *rows = w->findChild<QScrollArea *>();
+    QList<QWidget *> parts {w->findChild<WDevGraphicsView *>()};
+    for (QGroupBox *group : w->findChildren<QGroupBox *>())
+        parts << group;
+    for (QWidget *part : parts) {
+        const QRect shown(part->mapTo(rows->viewport(), QPoint()), part->size());
+        if (!rows->viewport()->rect().contains(shown))
+            out << QStringLiteral("%1 at %2 out of view in %3 x %4")
+                       .arg(part->objectName().isEmpty() ? part->metaObject()->className()
+                                                         : part->objectName())
+                       .arg(described(shown))
+                       .arg(rows->viewport()->width())
+                       .arg(rows->viewport()->height());
+    }
     return out;
 }
 
@@ -241,7 +279,7 @@ void TstWindowArea::growingWindowsStayInTheArea_data()
         {"network statistics", PageReportNet},
         {"radio port statistics", PageReportPort},
     };
-    for (int points : DesktopPoints) {
+    for (int points : desktopPoints()) {
         for (const auto &window : windows)
             QTest::addRow("%s, %d pt", window.name, points) << window.kind << points;
     }
@@ -257,14 +295,14 @@ void TstWindowArea::growingWindowsStayInTheArea()
     QVERIFY(w);
     QStringList faults = outOfView(w, main->area());
     if (kind == PageOscilloscope) {
-        faults << plotScrolls(w);
+        faults << plotScrolls(w) << controlsHidden(w);
         // Resized, wider and back to its least size: the plot stays whole.
         w->resize(w->width() + 120, w->height());
         settleLayouts();
-        faults << plotScrolls(w);
+        faults << plotScrolls(w) << controlsHidden(w);
         w->resize(w->minimumSize());
         settleLayouts();
-        faults << plotScrolls(w);
+        faults << plotScrolls(w) << controlsHidden(w);
     } else {
         QVERIFY(runToRecords(kind, w));
         faults << outOfView(w, main->area());
@@ -277,7 +315,7 @@ void TstWindowArea::placedWindowKeepsItsPlace_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("points");
     QTest::addColumn<bool>("enlarged");
-    for (int points : DesktopPoints) {
+    for (int points : desktopPoints()) {
         QTest::addRow("enlarged in the middle, %d pt", points)
             << int(PageReportGeneral) << points << true;
         QTest::addRow("in the lower right corner, %d pt", points)
@@ -300,9 +338,11 @@ void TstWindowArea::placedWindowKeepsItsPlace()
     QVERIFY(w);
     const QSize room = main->area()->size();
     const QSize opened = w->size();
-    const QSize given = enlarged ? QSize(700, 500) : opened;
+    // Enlarged beyond what its rows will need, inside the area.
+    const QSize given = enlarged ? QSize(700, 500).expandedTo(opened + QSize(100, 60)) : opened;
     const QPoint placed = enlarged
-        ? QPoint(300, 40)
+        ? QPoint(qMax(0, qMin(300, room.width() - given.width())),
+                 qMax(0, qMin(40, room.height() - given.height())))
         : QPoint(room.width() - given.width(), room.height() - given.height());
     w->move(placed);
     w->resize(given);
@@ -333,5 +373,5 @@ void TstWindowArea::placedWindowKeepsItsPlace()
                  qPrintable(described(QRect(QPoint(), least))));
 }
 
-QTEST_MAIN(TstWindowArea)
+PX920_DESKTOP_MAIN(TstWindowArea)
 #include "tst_windowarea.moc"

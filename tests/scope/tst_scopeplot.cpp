@@ -1,4 +1,5 @@
 #include "desktopfont.h"
+#include "labelstates.h"
 #include "paintcount.h"
 
 #include "link/tdevlink.h"
@@ -12,8 +13,10 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
@@ -51,6 +54,8 @@ private slots:
     void textsFit();
     void gridLabelsApart_data();
     void gridLabelsApart();
+    void controlsWhereTheyFit_data();
+    void controlsWhereTheyFit();
     void chunksDroppedWhileStopped();
     void linkGoneFirst();
 
@@ -345,8 +350,10 @@ void TstScopePlot::gainAndScale()
         // viewport wider than that area shows all of it.
         const auto *view = scope->findChild<WDevGraphicsView *>();
         const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+        // The scroll bars move by whole pixels.
+        const double pixel = shown.height() / view->viewport()->height();
         if (shown.height() < 1.98)
-            QVERIFY2(near(shown.center().y(), 1, 1e-3),
+            QVERIFY2(near(shown.center().y(), 1, pixel),
                      qPrintable(QString::number(shown.center().y())));
         if (shown.width() < 0.99 * 320)
             QVERIFY2(qAbs(shown.right() - 0.99 * 320) < 1,
@@ -467,24 +474,65 @@ void TstScopePlot::gridLabelsApart()
         }
         return found;
     };
-    const auto settled = [&overlaps]() {
+    QStringList faults;
+    walkLabelStates(scope.get(), [&](const char *state) {
         settleLayouts();
-        return overlaps();
-    };
-    QStringList found = settled();
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("opened: ") + found.join(", ")));
-    child<QDial>("gainY")->setValue(100);
-    child<QRadioButton>("scaleY100")->click();
-    found = settled();
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("Y=1x10000: ") + found.join(", ")));
-    child<QSpinBox>("samples")->setValue(32767);
-    found = settled();
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("32767 samples: ") + found.join(", ")));
-    child<QDial>("gainX")->setValue(100);
-    child<QRadioButton>("scaleX10")->click();
-    found = settled();
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("X=1x1000: ") + found.join(", ")));
+        const QStringList found = overlaps();
+        if (!found.isEmpty())
+            faults << QString::fromLatin1(state) + QStringLiteral(": ") + found.join(", ");
+    });
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     scope.reset();
+}
+
+void TstScopePlot::controlsWhereTheyFit_data()
+{
+    addDesktopFontRows();
+}
+
+// In a main window's area too low for the plot and the controls under it,
+// the controls go beside the plot, and back under it once the area has room.
+void TstScopePlot::controlsWhereTheyFit()
+{
+    QFETCH(int, points);
+    const DesktopFont font(points);
+    QMdiArea area;
+    const QSize wide(2400, 1600); // room for the plot and the controls either way
+    area.resize(wide);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    auto *w = new WDevOscilloscope(nullptr, makePageId(31, 1), link.get());
+    area.addSubWindow(w);
+    w->show();
+    settleLayouts();
+    auto *view = w->findChild<WDevGraphicsView *>();
+    auto *rows = w->findChild<QScrollArea *>();
+    // Where each group is, beside the plot or under it, and whether the
+    // plot and both groups are in view together, inside the area.
+    const auto placed = [&]() {
+        QStringList out;
+        const QRect plot(view->mapTo(w, QPoint()), view->size());
+        for (QGroupBox *group : w->findChildren<QGroupBox *>()) {
+            const QRect at(group->mapTo(w, QPoint()), group->size());
+            out << (at.left() > plot.right()  ? QStringLiteral("beside")
+                        : at.top() > plot.bottom() ? QStringLiteral("under")
+                                                   : QStringLiteral("over the plot"));
+            const QRect shown(group->mapTo(rows->viewport(), QPoint()), group->size());
+            if (!rows->viewport()->rect().contains(shown))
+                out << QStringLiteral("out of view");
+        }
+        if (!QRect(view->mapTo(rows->viewport(), QPoint()), view->size())
+                 .intersects(rows->viewport()->rect())
+            || !area.viewport()->rect().contains(w->geometry()))
+            out << QStringLiteral("out of the area");
+        return out.join(QLatin1Char(' '));
+    };
+    QTRY_COMPARE(placed(), QStringLiteral("under under"));
+    // A little lower than the window with the controls under the plot.
+    area.resize(wide.width(), w->height() - 20);
+    QTRY_COMPARE(placed(), QStringLiteral("beside beside"));
+    area.resize(wide);
+    QTRY_COMPARE(placed(), QStringLiteral("under under"));
 }
 
 void TstScopePlot::chunksDroppedWhileStopped()

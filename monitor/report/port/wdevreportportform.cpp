@@ -14,6 +14,8 @@ WDevReportPortForm::WDevReportPortForm(QWidget *parent, int level, const char *t
     if (WGraphicsLed *pins = leds(PortRow::KeyContacts)) {
         for (int pin = 0; pin < PinCount; ++pin)
             pins->setLabel(uchar(pin), tr8(pinLabel(pin)));
+        // Two-digit labels may widen the row beyond the room the form gave it.
+        fitToContents();
     }
     setObjectName(tr8(PortRow::Name));
 }
