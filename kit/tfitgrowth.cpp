@@ -7,9 +7,11 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -147,11 +149,13 @@ void fitChildGrids(Fitting &fitting, QWidget *parent,
         fitGrids(fitting, grids);
 }
 
-// The controls whose text the fit measures in height. The field of a spin
-// box is its control's business; labels take the height of their lines from
-// their layouts.
+// The controls whose text (or indicator) the fit measures in height. The
+// field of a spin box is its control's business; labels take the height of
+// their lines from their layouts.
 bool heightMeasured(const QWidget *widget)
 {
+    if (qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QRadioButton *>(widget))
+        return true;
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
         return !button->text().isEmpty();
     return qobject_cast<const QComboBox *>(widget) || qobject_cast<const QLineEdit *>(widget)

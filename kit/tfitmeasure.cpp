@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -135,6 +138,24 @@ int buttonLack(const QAbstractButton *button, int width)
     return mnemonicWidth(button, button->text()) - room.width();
 }
 
+// A check box or radio button draws its indicator at the style's size in
+// the room it has: a size prescribed for 96 dpi leaves a denser desktop's
+// indicator cut. None for other buttons.
+QSize indicatorOf(const QAbstractButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QStyle *style = button->style();
+    const auto metric
+        = [&](QStyle::PixelMetric which) { return style->pixelMetric(which, &option, button); };
+    if (qobject_cast<const QCheckBox *>(button))
+        return QSize(metric(QStyle::PM_IndicatorWidth), metric(QStyle::PM_IndicatorHeight));
+    if (qobject_cast<const QRadioButton *>(button))
+        return QSize(metric(QStyle::PM_ExclusiveIndicatorWidth),
+                     metric(QStyle::PM_ExclusiveIndicatorHeight));
+    return QSize(0, 0);
+}
+
 // A button's text is centred in its contents and drawn over its frame where
 // it needs to: only the button's own height clips it.
 int buttonHeightLack(const QAbstractButton *button, int height)
@@ -191,24 +212,47 @@ int comboHeightLack(const QComboBox *combo, int height)
 }
 
 // The room a combo box's list leaves an item is the list's width less its
-// frame and an item's margins (drawnListItem says why a list may need more
-// than its box). The margins are found once per style, font and icon size,
-// by drawing a plain text in narrowing rooms.
+// frame, its scroll bar where it shows one, and an item's margins
+// (drawnListItem says why a list may need more than its box). The fit makes
+// a list as wide as its widest item needs; the box keeps its width. The
+// margins are found once per style, font and icon size, by drawing a plain
+// text in narrowing rooms, and the height of an item and the width of the
+// scroll bar with them.
 struct ListRoom
 {
     int frame = 0;
     int margins = 0;
+    int itemHeight = 0;
+    int bar = 0;
 };
 
-// What a list hands its delegate for an item in a room of this size.
+// What a list hands its delegate for an item in a room of this size: the
+// view's own options.
 QStyleOptionViewItem listItemOption(const QAbstractItemView *view, const QSize &room)
 {
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.font = view->font();
-    option.decorationSize = view->iconSize();
+    struct OpenView : QAbstractItemView
+    {
+        using QAbstractItemView::viewOptions;
+    };
+    QStyleOptionViewItem option = (view->*(&OpenView::viewOptions))();
     option.rect = QRect(QPoint(0, 0), room);
     return option;
+}
+
+// An item of a combo box's list, drawn as the list draws it into a room of
+// the given size. A list draws each row through the box's delegate; where
+// the style draws the rows as a menu's items (Fusion), an item is elided on
+// the text the delegate hands it, every "&" doubled, so an item with an "&"
+// needs more room in the list than in the box.
+QImage drawnListItem(const QComboBox *combo, int index, const QSize &room)
+{
+    QAbstractItemView *view = combo->view();
+    QImage image(room, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    view->itemDelegate()->paint(&painter, listItemOption(view, room),
+                                combo->model()->index(index, combo->modelColumn()));
+    return image;
 }
 
 ListRoom listRoomOf(const QComboBox *combo)
@@ -241,27 +285,48 @@ ListRoom listRoomOf(const QComboBox *combo)
                    .height());
     const int advance = measureOf(scratch.font(), probe).advance;
     const int wide = advance + MostGrowth;
-    const QImage whole = TTextFit::drawnListItem(&scratch, 0, QSize(wide, height));
+    const QImage whole = drawnListItem(&scratch, 0, QSize(wide, height));
     int low = 1;
     int high = wide;
     while (low < high) {
         const int width = (low + high) / 2;
-        if (TTextFit::drawnListItem(&scratch, 0, QSize(width, height))
-            == whole.copy(0, 0, width, height))
+        if (drawnListItem(&scratch, 0, QSize(width, height)) == whole.copy(0, 0, width, height))
             high = width;
         else
             low = width + 1;
     }
     room.margins = qMax(0, low - advance);
+    room.itemHeight = height;
+    room.bar = view->verticalScrollBar()->sizeHint().width();
     kept.insert(key, room);
     return room;
+}
+
+// Whether the opened list shows a scroll bar beside its items. A list shows
+// at most maxVisibleItems; one the style draws as a menu shows every item,
+// as far as the screen's height lets it. A bar that the style lays over the
+// items takes no room.
+bool listScrolls(const QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QStyle *style = combo->style();
+    if (style->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, combo))
+        return false;
+    if (!style->styleHint(QStyle::SH_ComboBox_Popup, &option, combo))
+        return combo->count() > combo->maxVisibleItems();
+    const QScreen *screen = combo->screen();
+    return screen
+        && combo->count() * listRoomOf(combo).itemHeight > screen->availableGeometry().height();
 }
 
 } // namespace
 
 // The width a combo box's list needs for its widest item, as the list draws
-// it; 0 when it has none. A pixel more than measured, for the fractions of a
-// pixel that advances are rounded by.
+// it, and for its scroll bar where it shows one; 0 when it has none. A pixel
+// more than measured, for the fractions of a pixel that advances are
+// rounded by.
 int listNeed(const QComboBox *combo)
 {
     if (combo->count() == 0)
@@ -269,7 +334,9 @@ int listNeed(const QComboBox *combo)
     QStringList handed;
     for (QString text : itemsOf(combo))
         handed << text.replace(QLatin1Char('&'), QLatin1String("&&"));
-    return listRoomOf(combo).margins + measureOf(combo, handed).advance + 1;
+    const ListRoom room = listRoomOf(combo);
+    return room.margins + measureOf(combo, handed).advance + 1
+        + (listScrolls(combo) ? room.bar : 0);
 }
 
 // The width a combo box's list gets at the least: the box's least width
@@ -300,8 +367,8 @@ QString widestMasked(const QLineEdit *edit)
     const auto widest = [&metrics](const char *set) {
         QChar best;
         for (const char *c = set; *c; ++c) {
-            if (best.isNull() || metrics.horizontalAdvance(QLatin1Char(*c))
-                                     > metrics.horizontalAdvance(best))
+            if (best.isNull()
+                || metrics.horizontalAdvance(QLatin1Char(*c)) > metrics.horizontalAdvance(best))
                 best = QLatin1Char(*c);
         }
         return best;
@@ -377,23 +444,36 @@ int lineEditHeightLack(const QLineEdit *edit, int height)
 }
 
 // A spin box shows its text in a line edit without a frame, laid into its
-// field.
+// field; a date edit with a calendar to pop up lays it into the field of an
+// editable combo box.
 int spinHeightLack(const QAbstractSpinBox *spin, int height)
 {
     if (spin->text().isEmpty())
         return 0;
-    QStyleOptionSpinBox option;
-    option.initFrom(spin);
-    option.rect.setSize(QSize(spin->width(), height));
-    option.frame = spin->hasFrame();
-    option.buttonSymbols = spin->buttonSymbols();
-    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
-    if (spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
-        option.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
-    const int room
-        = spin->style()
-              ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin)
-              .height();
+    const QSize size(spin->width(), height);
+    QRect field;
+    const auto *date = qobject_cast<const QDateTimeEdit *>(spin);
+    if (date && date->calendarPopup()) {
+        QStyleOptionComboBox option;
+        option.initFrom(spin);
+        option.rect.setSize(size);
+        option.editable = true;
+        option.subControls = QStyle::SC_ComboBoxEditField;
+        field = spin->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                              QStyle::SC_ComboBoxEditField, spin);
+    } else {
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.rect.setSize(size);
+        option.frame = spin->hasFrame();
+        option.buttonSymbols = spin->buttonSymbols();
+        option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+        if (spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
+            option.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        field = spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                              QStyle::SC_SpinBoxEditField, spin);
+    }
+    const int room = field.height();
     return heightInLineEdit(spin, measureOf(spin, {spin->text()}), room) - room;
 }
 
@@ -410,7 +490,7 @@ int TTextFit::lack(const QWidget *control, int width)
         if (!label->wordWrap() && !label->text().isEmpty())
             missing = label->sizeHint().width() - width;
     } else if (const auto *button = qobject_cast<const QAbstractButton *>(control)) {
-        missing = buttonLack(button, width);
+        missing = qMax(buttonLack(button, width), indicatorOf(button).width() - width);
     } else if (const auto *combo = qobject_cast<const QComboBox *>(control)) {
         missing = comboLack(combo, width);
     } else if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control)) {
@@ -419,17 +499,6 @@ int TTextFit::lack(const QWidget *control, int width)
         missing = lineEditLack(edit, width);
     }
     return qMax(0, missing);
-}
-
-QImage TTextFit::drawnListItem(const QComboBox *combo, int index, const QSize &room)
-{
-    QAbstractItemView *view = combo->view();
-    QImage image(room, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    view->itemDelegate()->paint(&painter, listItemOption(view, room),
-                                combo->model()->index(index, combo->modelColumn()));
-    return image;
 }
 
 void TTextFit::setWidestText(QLineEdit *edit, const QStringList &texts)
@@ -446,7 +515,7 @@ int TTextFit::heightLack(const QWidget *control, int height)
 {
     int missing = 0;
     if (const auto *button = qobject_cast<const QAbstractButton *>(control))
-        missing = buttonHeightLack(button, height);
+        missing = qMax(buttonHeightLack(button, height), indicatorOf(button).height() - height);
     else if (const auto *combo = qobject_cast<const QComboBox *>(control))
         missing = comboHeightLack(combo, height);
     else if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(control))

@@ -11,13 +11,19 @@
 
 namespace textfit {
 
+QWidget *roomAround(const QWidget *root)
+{
+    const auto *window = qobject_cast<const QMdiSubWindow *>(root);
+    const QMdiArea *area = window ? window->mdiArea() : nullptr;
+    return area ? area->viewport() : nullptr;
+}
+
 // The room a window has: the visible part of the main window's area it
 // stands in. A window of its own (a dialog) has no bound.
 QSize roomOf(const QWidget *root)
 {
-    const auto *window = qobject_cast<const QMdiSubWindow *>(root);
-    const QMdiArea *area = window ? window->mdiArea() : nullptr;
-    return area ? area->viewport()->size() : QSize();
+    const QWidget *room = roomAround(root);
+    return room ? room->size() : QSize();
 }
 
 namespace {

@@ -13,6 +13,9 @@ namespace textfit {
 
 class Fitting;
 
+// What a window stands in: the main window's area (its viewport), or none
+// for a window of its own.
+QWidget *roomAround(const QWidget *root);
 // The room a window has; invalid for a window of its own.
 QSize roomOf(const QWidget *root);
 // A grown window moves only as far as it must to stay inside its room.

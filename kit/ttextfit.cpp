@@ -73,26 +73,41 @@ void fitSettled(QWidget *root)
 const char *const KeeperName = "px920FitKeeper";
 
 // Fits a window again whenever a layout below it asks to be redone: rows,
-// tabs or pages shown or taken away, a text changed. A check comes first, so
-// that a state that fits is left as it is and asks for nothing again.
+// tabs or pages shown or taken away, a text changed; and when the main
+// window's area grows, so that rows that scroll for want of room get it (a
+// window opened before the main window was enlarged). A check comes first,
+// so that a state that fits is left as it is and asks for nothing again.
 class FitKeeper : public QObject
 {
 public:
     explicit FitKeeper(QWidget *root)
         : QObject(root)
         , root(root)
+        , area(roomAround(root))
     {
         setObjectName(QLatin1String(KeeperName));
         watch(root);
         for (QWidget *widget : root->findChildren<QWidget *>())
             watch(widget);
         watchTexts(root);
+        if (area) {
+            area->installEventFilter(this);
+            room = area->size();
+        }
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::LayoutRequest) {
+        if (watched == area) {
+            // An area that shrinks scrolls, as an area does: nothing shrinks.
+            if (event->type() == QEvent::Resize) {
+                const QSize now = area->size();
+                if (now.width() > room.width() || now.height() > room.height())
+                    schedule();
+                room = now;
+            }
+        } else if (event->type() == QEvent::LayoutRequest) {
             // What is out of play fits when it is shown; a combo box's list
             // is a window of its own, and its layouts change nothing here.
             const auto *widget = static_cast<QWidget *>(watched);
@@ -167,10 +182,12 @@ private:
     }
 
     // What a fit may change: the sizes allowed to the widgets in play, and
-    // the window's size.
+    // the window's size; and what it is bounded by, the area's.
     uint constraints() const
     {
         uint seed = qHash(root->width()) ^ qHash(root->height());
+        seed = seed * 31 + uint(room.width());
+        seed = seed * 31 + uint(room.height());
         for (const QWidget *widget : inPlayBelow(root)) {
             for (int value : {widget->minimumWidth(), widget->minimumHeight(),
                               widget->maximumWidth(), widget->maximumHeight()})
@@ -180,6 +197,8 @@ private:
     }
 
     QWidget *root;
+    QPointer<QWidget> area;
+    QSize room;
     bool pending = false;
     bool stuck = false;
     uint stuckAt = 0;
