@@ -1,10 +1,7 @@
 #ifndef TTEXTFIT_H
 #define TTEXTFIT_H
 
-class QComboBox;
-class QImage;
 class QLineEdit;
-class QSize;
 class QStringList;
 class QWidget;
 
@@ -17,7 +14,8 @@ class TTextFit
 public:
     // The pixels a control's text lacks at the given width, 0 when it fits,
     // measured as the control draws it: a label's text (unless it wraps), a
-    // button's or check box's text in its contents (as a mnemonic), the
+    // button's or check box's text in its contents (as a mnemonic), a check
+    // box's or radio button's indicator (at the desktop's DPI), the
     // widest item of a combo box in its field (as written, "&" included), a
     // spin box's longest value, the widest of a line edit's texts: the text
     // it holds and shows, the widest its input mask lets in, those of
@@ -27,20 +25,12 @@ public:
     // The pixels a control's text lacks at the given height, 0 when it fits:
     // its glyphs, descenders and accents included, placed as the control
     // places them in the room it clips them to (a combo box's field, a line
-    // edit's or spin box's contents, a button). A field the user types into
-    // also has room for the letters that reach furthest. Labels take the
-    // height of their lines from their layouts and lack nothing here.
+    // edit's or spin box's contents, a button); an indicator too. A field
+    // the user types into also has room for the letters that reach
+    // furthest. Labels take the height of their lines from their layouts
+    // and lack nothing here.
     static int heightLack(const QWidget *control, int height);
     static int heightLack(const QWidget *control);
-
-    // An item of a combo box's list, drawn as the list draws it into a room
-    // of the given size. A list draws each row through the box's delegate;
-    // where the style draws the rows as a menu's items (Fusion), an item is
-    // elided on the text the delegate hands it, every "&" doubled, so an
-    // item with an "&" needs more room in the list than in the box. The fit
-    // makes a list as wide as its widest item needs, as found from these
-    // pixels; the box keeps its width.
-    static QImage drawnListItem(const QComboBox *combo, int index, const QSize &room);
 
     // A read-only field that shows one of these texts at a time (a level
     // reading) is measured by them as well as by its text and mask.

@@ -1,6 +1,7 @@
 #include "wrowsarea.h"
 
 #include <QEvent>
+#include <QLayout>
 
 WRowsArea::WRowsArea(QWidget *rows)
 {
@@ -50,6 +51,39 @@ QSize WRowsArea::sizeHint() const
 
 void WRowsArea::layOutRows()
 {
+    chooseScrollBars();
     QEvent request(QEvent::LayoutRequest);
     QScrollArea::event(&request);
+}
+
+bool WRowsArea::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        chooseScrollBars();
+    return QScrollArea::event(event);
+}
+
+void WRowsArea::resizeEvent(QResizeEvent *event)
+{
+    chooseScrollBars();
+    QScrollArea::resizeEvent(event);
+}
+
+// Where the rows cannot be stretched to the viewport (a page of fixed
+// width), QScrollArea keeps the scroll bars it once showed and sizes the
+// rows to the viewport they leave: rows that fit the area would scroll by
+// the bars' width. With room for the whole rows there is no scroll bar;
+// else the scroll area chooses. Rows whose height follows their width
+// (wrapped texts) are left to it too.
+void WRowsArea::chooseScrollBars()
+{
+    const QWidget *rows = widget();
+    const bool byWidth = rows && rows->layout() && rows->layout()->hasHeightForWidth();
+    const QSize need = rowsNeed();
+    const bool fits = rows && !byWidth && need.width() <= width() && need.height() <= height();
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (horizontalScrollBarPolicy() != policy)
+        setHorizontalScrollBarPolicy(policy);
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
 }

@@ -21,6 +21,13 @@ public:
     QSize sizeHint() const override;
     // Gives the rows their place now, not when the event loop gets to it.
     void layOutRows();
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void chooseScrollBars();
 };
 
 #endif // WROWSAREA_H

@@ -1,14 +1,19 @@
 #include "desktopfont.h"
+#include "drawnwhole.h"
 #include "kit/ttextfit.h"
 #include "kit/wdevpage.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -72,6 +77,9 @@ private slots:
     void itemsAndFieldsMeasuredAsDrawn();
     void heightsGrowWithTheGlyphs_data();
     void heightsGrowWithTheGlyphs();
+    void indicatorsGrowToTheStyle();
+    void listsHoldTheirItems_data();
+    void listsHoldTheirItems();
     void tabWidgetGrowsWithItsPages();
     void aColumnKeepsOneWidth();
     void everyLaterStateFits();
@@ -319,6 +327,79 @@ void TstTextFit::heightsGrowWithTheGlyphs()
     QVERIFY(grid->height() > gridHeight);
     QVERIFY(window.page->height() >= grid->geometry().bottom());
 }
+// A check box held below its style's indicator (a size prescribed for 96
+// dpi on a denser desktop) grows to the indicator; one that holds it keeps
+// its size.
+void TstTextFit::indicatorsGrowToTheStyle()
+{
+    Window window;
+    auto *small = new QCheckBox;
+    small->setFixedSize(8, 8);
+    auto *held = new QCheckBox;
+    held->setFixedSize(20, 20);
+    window.grid(QStringLiteral("small"), small);
+    window.grid(QStringLiteral("held"), held);
+    QVERIFY(TTextFit::lack(small) > 0);
+    QVERIFY(TTextFit::heightLack(small) > 0);
+
+    TTextFit::fit(window.root.get());
+    for (QCheckBox *box : {small, held}) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator
+            = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QVERIFY2(box->rect().contains(indicator),
+                 qPrintable(QStringLiteral("%1 x %2").arg(box->width()).arg(box->height())));
+    }
+    QCOMPARE(held->size(), QSize(20, 20));
+}
+
+void TstTextFit::listsHoldTheirItems_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::newRow("menu-like list") << "Fusion";
+    QTest::newRow("list with a scroll bar") << "Windows";
+}
+
+// A combo box's opened list shows its widest item whole, beside the scroll
+// bar of a list of more items than it shows.
+void TstTextFit::listsHoldTheirItems()
+{
+    QFETCH(QString, style);
+    // The desktop's style, the test platform's own back after.
+    struct DesktopStyle
+    {
+        explicit DesktopStyle(const QString &name)
+            : original(QApplication::style()->objectName())
+        {
+            QApplication::setStyle(name);
+        }
+        ~DesktopStyle() { QApplication::setStyle(original); }
+        const QString original;
+    } desktop(style);
+    const DesktopFont font(12);
+    Window window;
+    auto *combo = new QComboBox;
+    for (int i = 0; i < 11; ++i)
+        combo->addItem(QString::fromUtf8("%1.0 кбит/с").arg(i + 6));
+    combo->addItem(u("Mu-Law 64 кбит/с"));
+    // The box grows to its widest item, no further: its list, as wide at
+    // first, lacks a scroll bar's width beside it.
+    combo->setFixedSize(40, 20);
+    window.grid(QStringLiteral("rate"), combo);
+    TTextFit::fit(window.root.get());
+    window.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.root.get()));
+    QCOMPARE(TTextFit::lack(combo), 0);
+
+    const QStringList cut = drawnWhole().listCuts(combo);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    combo->showPopup();
+    const bool scrolls = combo->view()->verticalScrollBar()->isVisible();
+    combo->hidePopup();
+    QCOMPARE(scrolls, style == "Windows");
+}
+
 // A tab widget held at a prescribed minimum size grows with a page that grew
 // to its texts, and the window with it.
 void TstTextFit::tabWidgetGrowsWithItsPages()

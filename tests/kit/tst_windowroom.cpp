@@ -1,11 +1,13 @@
 // The kit's window frames in a main window's area that gives them less room
 // than their rows need: the window stays inside the area, its rows scroll
 // inside it, upright only, and its button row stays in view; rows that come
-// later, once it is shown, are held the same way.
+// later, once it is shown, are held the same way. When the area grows, rows
+// that scrolled for want of room get it.
 
 #include "desktopfont.h"
 
 #include "kit/wdevpage.h"
+#include "kit/wrowsarea.h"
 #include "kit/wwinedit.h"
 #include "kit/wwintabs.h"
 
@@ -56,12 +58,12 @@ public:
 class Form : public WWinEdit
 {
 public:
-    Form()
+    explicit Form(int rows = ManyRows)
         : WWinEdit(nullptr, 2)
         , page(new WDevPage(nullptr, 1))
     {
         page->setFixedWidth(380);
-        addRows(page, ManyRows);
+        addRows(page, rows);
         setForm(page);
         start(1);
     }
@@ -78,6 +80,8 @@ class TstWindowRoom : public QObject
 private slots:
     void rowsScrollInsideTheArea_data();
     void rowsScrollInsideTheArea();
+    void rowsGetTheRoomOfAGrownArea();
+    void rowsThatFitShowNoScrollBar();
 };
 
 void TstWindowRoom::rowsScrollInsideTheArea_data()
@@ -162,6 +166,69 @@ void TstWindowRoom::rowsScrollInsideTheArea()
     settleLayouts();
     QCOMPARE(layoutRequestsWhileIdle(window), 0);
     delete guard.data();
+}
+
+// A window opened while the main window was small, its rows scrolling: the
+// main window enlarged, the window grows to what its rows need, moving only
+// as far as it must, and shows no scroll bar (the page is of fixed width, so
+// the rows could not be stretched to the bars' room). Made small again, the
+// area scrolls: nothing shrinks.
+void TstWindowRoom::rowsGetTheRoomOfAGrownArea()
+{
+    QMdiArea area;
+    area.resize(700, 300);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QPointer<Form> form = new Form(16);
+    area.addSubWindow(form);
+    form->move(150, 40);
+    form->show();
+    settleLayouts();
+    auto *rows = form->findChild<QScrollArea *>();
+    QVERIFY(rows);
+    QVERIFY(rows->verticalScrollBar()->isVisible());
+    const QSize cramped = form->size();
+    const QPoint placed = form->pos();
+
+    area.resize(Area);
+    settleLayouts();
+    const QSize room = area.viewport()->size();
+    QVERIFY(form->height() > cramped.height());
+    QVERIFY(QRect(QPoint(), room).contains(form->geometry()));
+    QCOMPARE(form->pos(), QPoint(placed.x(), qMin(placed.y(), room.height() - form->height())));
+    QVERIFY(!rows->verticalScrollBar()->isVisible());
+    QVERIFY(!rows->horizontalScrollBar()->isVisible());
+    QVERIFY(rows->viewport()->rect().contains(QRect(QPoint(), rows->widget()->size())));
+
+    const QSize grown = form->size();
+    area.resize(700, 300);
+    settleLayouts();
+    QCOMPARE(form->size(), grown);
+    delete form.data();
+}
+
+// Rows of fixed width given the room they need, and more, after less (a
+// window that grew to its rows): no scroll bar stays behind to take their
+// room.
+void TstWindowRoom::rowsThatFitShowNoScrollBar()
+{
+    auto *page = new WDevPage(nullptr, 1);
+    page->setFixedWidth(380);
+    addRows(page, 8);
+    WRowsArea rows(page);
+    rows.resize(200, 100);
+    rows.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&rows));
+    settleLayouts();
+    QVERIFY(rows.verticalScrollBar()->isVisible());
+    QVERIFY(rows.horizontalScrollBar()->isVisible());
+
+    // Wider than the page, which cannot be stretched to it.
+    rows.resize(rows.rowsNeed() + QSize(10, 0));
+    settleLayouts();
+    QVERIFY(!rows.verticalScrollBar()->isVisible());
+    QVERIFY(!rows.horizontalScrollBar()->isVisible());
+    QCOMPARE(rows.viewport()->size(), rows.size());
 }
 
 QTEST_MAIN(TstWindowRoom)

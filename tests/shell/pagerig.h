@@ -3,7 +3,11 @@
 
 // What the generic page tests share: an image with guards, the host the page
 // makers get in place of the main window, a rig of every page row, the byte
-// comparisons, and how a cut text is found.
+// comparisons, and how a cut text or indicator is found (from the pixels,
+// drawnwhole.h).
+
+#include "desktopfont.h"
+#include "drawnwhole.h"
 
 #include "kit/tinvalidinput.h"
 #include "kit/tpagekind.h"
@@ -15,22 +19,17 @@
 #include "shell/px920.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QHash>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QPainter>
-#include <QPalette>
 #include <QPointer>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QStringList>
-#include <QStyleOptionComboBox>
-#include <QStyleOptionFrame>
-#include <QStyleOptionViewItem>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -110,9 +109,13 @@ private:
 class PageRig
 {
 protected:
-    // From initTestCase; false when the area was not shown.
+    // From initTestCase; false when the area was not shown. On a desktop of
+    // a given DPI the pages take its usual font.
     bool startRig(const QSize &areaSize = QSize(1200, 900))
     {
+        takeDesktopDpi();
+        if (desktopDpi() > 0)
+            desktopFont = std::make_unique<DesktopFont>(DesktopPoints.first());
         registerAllPages(pages);
         parent = std::make_unique<QWidget>();
         link = std::make_unique<TDevLink>(nullptr, 1);
@@ -128,6 +131,7 @@ protected:
         area.reset();
         link.reset();
         parent.reset();
+        desktopFont.reset();
     }
     // Builds the page of an id at a level on an image; null when none opens.
     WWinSub *open(int id, int level, Image &image)
@@ -161,6 +165,7 @@ protected:
     std::unique_ptr<QWidget> parent;
     std::unique_ptr<TDevLink> link;
     std::unique_ptr<QMdiArea> area;
+    std::unique_ptr<DesktopFont> desktopFont;
     int refusals = 0;
 };
 
@@ -256,211 +261,49 @@ inline QList<QWidget *> visibleBelow(QWidget *top)
     return widgets;
 }
 
-// The room a combo box's list gives an item while it is open: the list's
-// width (its rows are as wide as its viewport), an item's height. The
-// offscreen platform's notes on the popup it cannot raise or grab the
-// keyboard for are no warnings of the page's.
-inline QSize listRoom(QComboBox *combo)
+// Whether a check box or radio button cuts its indicator: the style draws
+// it in a rectangle of its own size, clipped to the control.
+inline bool cutsIndicator(QAbstractButton *button)
 {
-    static QtMessageHandler outer = nullptr;
-    outer = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (!message.startsWith(QLatin1String("This plugin does not support")) && outer)
-                outer(type, context, message);
-        });
-    combo->showPopup();
-    QAbstractItemView *view = combo->view();
-    const QSize room(view->viewport()->width(),
-                     view->visualRect(combo->model()->index(0, combo->modelColumn())).height());
-    combo->hidePopup();
-    qInstallMessageHandler(outer);
-    return room;
+    struct OpenCheckBox : QCheckBox
+    {
+        using QCheckBox::initStyleOption;
+    };
+    struct OpenRadioButton : QRadioButton
+    {
+        using QRadioButton::initStyleOption;
+    };
+    QStyleOptionButton option;
+    QStyle::SubElement indicator;
+    if (auto *box = qobject_cast<QCheckBox *>(button)) {
+        (box->*(&OpenCheckBox::initStyleOption))(&option);
+        indicator = QStyle::SE_CheckBoxIndicator;
+    } else if (auto *radio = qobject_cast<QRadioButton *>(button)) {
+        (radio->*(&OpenRadioButton::initStyleOption))(&option);
+        indicator = QStyle::SE_RadioButtonIndicator;
+    } else {
+        return false;
+    }
+    return !button->rect().contains(button->style()->subElementRect(indicator, &option, button));
 }
 
-// Whether a text is drawn whole, from the pixels: drawn into the room the
-// control gives it, it leaves as much ink as drawn with room to spare (wider
-// by the text and 40 pixels taller, so that a centred line keeps its place),
-// but for less than one pixel's worth that the edges of glyphs may differ by.
-// The verdicts are kept per font, text and room: states repeat them.
-class DrawnWhole
-{
-public:
-    // An item of a combo box, drawn by the box's style as the current one.
-    bool item(QComboBox *combo, int index)
-    {
-        QStyleOptionComboBox option;
-        (combo->*(&OpenCombo::initStyleOption))(&option);
-        option.currentText = combo->itemText(index);
-        option.currentIcon = combo->itemIcon(index);
-        const QString key = keyOf(QStringLiteral("combo"), combo->font(), option.currentText,
-                                  combo->size(), option.currentIcon.isNull() ? 0 : 1);
-        return verdict(key, [&] {
-            return whole(combo->size(), combo->fontMetrics().horizontalAdvance(option.currentText),
-                         [&](const QSize &size) {
-                             option.rect = QRect(QPoint(0, 0), size);
-                             return ink(size, [&](QPainter &painter) {
-                                 painter.setFont(combo->font());
-                                 combo->style()->drawControl(QStyle::CE_ComboBoxLabel, &option,
-                                                             &painter, combo);
-                             });
-                         });
-        });
-    }
-
-    // An item of a combo box's list, drawn by the list's delegate into the
-    // room the opened list gives it: the same as drawn in a wider room, in
-    // the part the room covers (the list paints its whole row).
-    bool listItem(QComboBox *combo, int index, const QSize &room)
-    {
-        const QString key = keyOf(QStringLiteral("list"), combo->font(), combo->itemText(index),
-                                  room, int(quintptr(combo->style())));
-        return verdict(key, [&] {
-            const int spare = combo->fontMetrics().horizontalAdvance(combo->itemText(index)) * 2;
-            const QImage wide = TTextFit::drawnListItem(
-                combo, index, QSize(room.width() + spare + 40, room.height()));
-            return TTextFit::drawnListItem(combo, index, room)
-                == wide.copy(QRect(QPoint(0, 0), room));
-        });
-    }
-
-    // The items a combo box's list cuts, each with the room it gives them.
-    // Kept for what they depend on: states repeat them.
-    QStringList listCuts(QComboBox *combo)
-    {
-        if (combo->count() == 0)
-            return {};
-        const QAbstractItemView *made = combo->findChild<QAbstractItemView *>();
-        quint64 key = qHash(combo->font().key());
-        for (quint64 part :
-             {quint64(combo->width()), quint64(combo->height()),
-              quint64(made ? made->minimumWidth() + 1 : 0), quint64(quintptr(combo->style()))})
-            key = key * 1000003 + part;
-        for (int i = 0; i < combo->count(); ++i)
-            key = key * 1000003 + qHash(combo->itemText(i));
-        auto it = lists.constFind(key);
-        if (it == lists.constEnd()) {
-            const QSize room = listRoom(combo);
-            QStringList cut;
-            for (int i = 0; i < combo->count(); ++i) {
-                if (!listItem(combo, i, room))
-                    cut << QStringLiteral("\"%1\" (%2 x %3)")
-                               .arg(combo->itemText(i))
-                               .arg(room.width())
-                               .arg(room.height());
-            }
-            it = lists.insert(key, cut);
-        }
-        return it.value();
-    }
-
-    // A line edit's text as it shows it, drawn by an edit of the same font
-    // and alignment whose whole is the room the edit draws its text in.
-    bool field(QLineEdit *edit)
-    {
-        const QString text = edit->displayText();
-        if (text.isEmpty())
-            return true;
-        QStyleOptionFrame option;
-        (edit->*(&OpenLineEdit::initStyleOption))(&option);
-        const QSize room = edit->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                               .marginsRemoved(edit->textMargins())
-                               .size();
-        const QString key
-            = keyOf(QStringLiteral("edit"), edit->font(), text, room, int(edit->alignment()));
-        return verdict(key, [&] {
-            return whole(room, edit->fontMetrics().horizontalAdvance(text), [&](const QSize &size) {
-                QLineEdit copy(text);
-                copy.setFrame(false);
-                copy.setFont(edit->font());
-                copy.setAlignment(edit->alignment());
-                copy.setFixedSize(size);
-                QPalette palette = copy.palette();
-                palette.setColor(QPalette::Base, Qt::transparent);
-                copy.setPalette(palette);
-                return ink(size, [&](QPainter &painter) {
-                    copy.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-                });
-            });
-        });
-    }
-
-private:
-    struct OpenCombo : QComboBox
-    {
-        using QComboBox::initStyleOption;
-    };
-    struct OpenLineEdit : QLineEdit
-    {
-        using QLineEdit::initStyleOption;
-    };
-
-    static QString keyOf(const QString &kind, const QFont &font, const QString &text,
-                         const QSize &size, int detail)
-    {
-        return QStringLiteral("%1|%2|%3x%4|%5|%6")
-            .arg(kind, font.key())
-            .arg(size.width())
-            .arg(size.height())
-            .arg(detail)
-            .arg(text);
-    }
-
-    static const int FullPixel = 255;
-
-    template<typename Draw>
-    static qint64 ink(const QSize &size, Draw draw)
-    {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            draw(painter);
-        }
-        qint64 sum = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                sum += qAlpha(line[x]);
-        }
-        return sum;
-    }
-
-    template<typename Ink>
-    static bool whole(const QSize &room, int textWidth, Ink inkAt)
-    {
-        const QSize spare(room.width() + textWidth, room.height() + 40);
-        return inkAt(spare) - inkAt(room) < FullPixel;
-    }
-
-    template<typename Judge>
-    bool verdict(const QString &key, Judge judge)
-    {
-        auto it = verdicts.constFind(key);
-        if (it == verdicts.constEnd())
-            it = verdicts.insert(key, judge());
-        return it.value();
-    }
-
-    QHash<QString, bool> verdicts;
-    QHash<quint64, QStringList> lists;
-};
-
-inline DrawnWhole &drawnWhole()
-{
-    static DrawnWhole whole;
-    return whole;
-}
-
-// The visible controls of root (or of one part of it) whose text is cut, with
-// what they show: measured by the fit, and from the pixels a combo box's items
-// and a line edit's text leave.
+// The visible controls of root (or of one part of it) whose text or
+// indicator is cut, with what they show: measured by the fit, from the
+// pixels a combo box's items and a line edit's text leave, and from where
+// the style draws an indicator.
 inline QStringList cutTexts(QWidget *root, QWidget *part = nullptr)
 {
     QStringList cut;
     for (QWidget *widget : visibleBelow(part ? part : root)) {
         if (!hasText(widget))
             continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            if (cutsIndicator(button))
+                cut << QStringLiteral("%1 cuts its indicator (%2 x %3)")
+                           .arg(described(widget))
+                           .arg(widget->width())
+                           .arg(widget->height());
+        }
         if (auto *combo = qobject_cast<QComboBox *>(widget)) {
             for (int i = 0; i < combo->count(); ++i) {
                 if (!drawnWhole().item(combo, i))

@@ -3,11 +3,32 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QVector>
 #include <QtTest>
 
+// The desktop a widget test stands for. The CTest variants of the generic
+// window tests give a denser one (QT_FONT_DPI, as a desktop at 125 % or 150 %
+// sets it) or another style (QT_STYLE_OVERRIDE); without them it is the test
+// platform's own.
+inline int desktopDpi()
+{
+    return qEnvironmentVariableIntValue("QT_FONT_DPI");
+}
+
 // The sizes at which the widget tests take the desktop's font: Debian's
-// usual 9 pt, Xvfb's default of 12 pt and a larger 14 pt.
-const int DesktopPoints[] = {9, 12, 14};
+// usual 9 pt, Xvfb's default of 12 pt and a larger 14 pt; on a denser
+// desktop its usual 9 pt.
+inline const QVector<int> DesktopPoints
+    = desktopDpi() > 96 ? QVector<int> {9} : QVector<int> {9, 12, 14};
+
+// The test library holds the styles' sizes at 96 dpi while fonts follow the
+// screen. On a desktop of a given DPI the style sizes indicators, frames and
+// scroll bars at that DPI, as it does for the program.
+inline void takeDesktopDpi()
+{
+    if (desktopDpi() > 0)
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
+}
 
 // The font a desktop gives the program, for a widget test: DejaVu Sans at the
 // given size while the object lives, the application's font back after.
@@ -17,6 +38,7 @@ public:
     explicit DesktopFont(int points)
         : original(QApplication::font())
     {
+        takeDesktopDpi();
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), points));
     }
     ~DesktopFont() { QApplication::setFont(original); }
