@@ -8,7 +8,6 @@
 // made smaller again.
 
 #include "desktopfont.h"
-#include "desktopmain.h"
 #include "emuconnect.h"
 #include "reportprobe.h"
 #include "reportwinprobe.h"
@@ -25,7 +24,6 @@
 
 #include <QGroupBox>
 #include <QMdiArea>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -38,17 +36,6 @@ using namespace ReportWinProbe;
 namespace {
 
 const QSize Screen(1366, 768);
-
-// The desktop's font sizes the windows are tried at: at the usual DPI every
-// size; on a desktop at 125 % or 150 % (a logical DPI of 120 or 144) its
-// usual 9 pt, whose text there is as large as 12 and 14 pt are at the usual
-// DPI.
-QList<int> desktopPoints()
-{
-    if (qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()) >= 120)
-        return {DesktopPoints[0]};
-    return QList<int>(std::begin(DesktopPoints), std::end(DesktopPoints));
-}
 
 // The main window on the whole screen, connected to the emulated
 // controller at service level 12 (every page a window can show), holding a
@@ -279,7 +266,7 @@ void TstWindowArea::growingWindowsStayInTheArea_data()
         {"network statistics", PageReportNet},
         {"radio port statistics", PageReportPort},
     };
-    for (int points : desktopPoints()) {
+    for (int points : DesktopPoints) {
         for (const auto &window : windows)
             QTest::addRow("%s, %d pt", window.name, points) << window.kind << points;
     }
@@ -315,7 +302,7 @@ void TstWindowArea::placedWindowKeepsItsPlace_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("points");
     QTest::addColumn<bool>("enlarged");
-    for (int points : desktopPoints()) {
+    for (int points : DesktopPoints) {
         QTest::addRow("enlarged in the middle, %d pt", points)
             << int(PageReportGeneral) << points << true;
         QTest::addRow("in the lower right corner, %d pt", points)

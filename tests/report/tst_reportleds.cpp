@@ -3,7 +3,6 @@
 // records: every number and label drawn over an LED is whole inside its row
 // and a space apart from its neighbours', judged from what the row paints.
 
-#include "desktopmain.h"
 #include "desktopfont.h"
 #include "inkprobe.h"
 #include "reportwinprobe.h"

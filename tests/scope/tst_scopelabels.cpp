@@ -4,7 +4,6 @@
 // scale, with the most decimals, with the most samples and zoomed in.
 
 #include "desktopfont.h"
-#include "desktopmain.h"
 #include "inkprobe.h"
 #include "labelstates.h"
 

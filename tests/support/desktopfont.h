@@ -30,6 +30,30 @@ inline void takeDesktopDpi()
         QCoreApplication::setAttribute(Qt::AA_Use96Dpi, false);
 }
 
+// A test's main as QTEST_MAIN's, but on a desktop of a given DPI the style's
+// sizes and every font, those of graphics scenes and those measured without a
+// widget included, follow that DPI, as in the program.
+// PX920_DENSE_DESKTOP_MAIN: a desktop at 150 % (a logical DPI of 144) unless
+// the environment gives another.
+#define PX920_DESKTOP_MAIN(TestObject)                                                             \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        takeDesktopDpi();                                                                          \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
+
+#define PX920_DENSE_DESKTOP_MAIN(TestObject)                                                       \
+    static const bool px920DenseDesktop = [] {                                                     \
+        if (!qEnvironmentVariableIsSet("QT_FONT_DPI"))                                             \
+            qputenv("QT_FONT_DPI", "144");                                                         \
+        return true;                                                                               \
+    }();                                                                                           \
+    PX920_DESKTOP_MAIN(TestObject)
+
 // The font a desktop gives the program, for a widget test: DejaVu Sans at the
 // given size while the object lives, the application's font back after.
 class DesktopFont
