@@ -50,17 +50,17 @@ private:
         PortLate, // a port's statistics answered late, two port windows polling
     };
 
-    bool connectLink(Front front, int level);
+    bool connectLink(Front road, int level);
     // Posts a general statistics request; the reply's data, empty for none.
     QByteArray request(const QByteArray &answer);
     // Runs the fault's case; returns how it ended as the user sees it.
-    QString runCase(Fault fault, Front front);
+    QString runCase(Fault fault);
     QString portWindows();
 
     TUsbTiming usb;
     TNetTiming net;
     int device = 0;
-    std::unique_ptr<TEmuNet> front;
+    std::unique_ptr<TEmuNet> netFront;
     std::unique_ptr<LinkFixture> fx;
     QByteArray payload;
 };
@@ -110,7 +110,7 @@ void TstLinkFaults::init()
 void TstLinkFaults::cleanup()
 {
     fx.reset();
-    front.reset();
+    netFront.reset();
     QCoreApplication::sendPostedEvents();
 }
 
@@ -121,10 +121,10 @@ bool TstLinkFaults::connectLink(Front road, int level)
         return fx->startConnected();
     // The network front on the same controller model; nothing on USB.
     EmuUsb::unplug(device);
-    front = std::make_unique<TEmuNet>(EmuUsb::model());
-    if (!front->start())
+    netFront = std::make_unique<TEmuNet>(EmuUsb::model());
+    if (!netFront->start())
         return false;
-    const TLinkConfig c = loopbackConfig(front->port());
+    const TLinkConfig c = loopbackConfig(netFront->port());
     fx->link.setConfig(&c);
     return fx->waitConnected() && fx->sync();
 }
@@ -193,7 +193,7 @@ void TstLinkFaults::faults()
     EmuUsb::model().clearLog();
     fx->log.clear();
 
-    QCOMPARE(runCase(Fault(fault), Front(road)), end);
+    QCOMPARE(runCase(Fault(fault)), end);
     const QString log = fx->log.join('\n');
     for (const QString &line : once)
         QVERIFY2(fx->countLog(line) == 1, qPrintable(line + QStringLiteral(" in\n") + log));
@@ -211,7 +211,7 @@ void TstLinkFaults::faults()
     QVERIFY(fx->link.isConnected());
 }
 
-QString TstLinkFaults::runCase(Fault fault, Front road)
+QString TstLinkFaults::runCase(Fault fault)
 {
     TEmuModel &model = EmuUsb::model();
     payload.clear();
@@ -285,7 +285,6 @@ QString TstLinkFaults::runCase(Fault fault, Front road)
             if (model.mcuPeek(0x080A0000, firmware.size()) != firmware)
                 ends += QStringLiteral(" (not written)");
         }
-        Q_UNUSED(road);
         return ends;
     }
     case PortLate:
