@@ -7,6 +7,7 @@
 #include "tstsrec.h"
 #include "ttasksts.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstring>
@@ -306,7 +307,8 @@ void TThreadDev::setConnected(bool on)
 
 void TThreadDev::postMessage(const QString &text)
 {
-    msgFifo->put(text.toUtf8());
+    if (!muted)
+        msgFifo->put(text.toUtf8());
 }
 
 void TThreadDev::onXferError() { }
@@ -328,15 +330,43 @@ int TThreadDev::wireRequest(TPkt *pkt)
     return length;
 }
 
-bool TThreadDev::acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, bool report)
+QVector<quint32> TThreadDev::syncClasses() const
 {
-    pktSwapHeader(pkt);
-    traceRecv(pkt, received);
-    if (pktCheckReply(id, op, pkt, received) == TReplyCheck::Accepted)
-        return true;
-    if (report)
-        postMessage(QString::fromUtf8(PktMismatchText));
-    return false;
+    return {TReplyOrder::key(0, 0), TReplyOrder::key(0, 3)};
+}
+
+int TThreadDev::awaitStep(quint16 id, quint8 op, int ms, bool *heard)
+{
+    if (heard)
+        *heard = false;
+    if (!replies.blocks(id, op))
+        return 0;
+    const QDeadlineTimer deadline(ms);
+    quint16 syncId = 0;
+    quint8 syncOp = 0;
+    // With every candidate outstanding nothing goes out: the wait still takes
+    // the replies that come and settles what they show answered.
+    if (replies.syncRequest(syncClasses(), &syncId, &syncOp)) {
+        TPkt sync;
+        pktSetHeader(&sync, syncId, syncOp, 0, 0, 0);
+        const int sent = sendRaw(&sync, wireRequest(&sync), ms);
+        if (sent <= 0)
+            return sent < 0 ? sent : -1;
+        replies.sent(syncId, syncOp);
+    }
+    TPkt reply;
+    while (replies.blocks(id, op)) {
+        const int received = receiveRaw(&reply, deadline);
+        if (received < 0)
+            return received;
+        if (heard)
+            *heard = true;
+        if (received < PktHeaderSize)
+            continue;
+        pktSwapHeader(&reply);
+        traceRecv(&reply, received, replies.settle(reply.Id, reply.Op));
+    }
+    return 0;
 }
 
 void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply,
@@ -405,10 +435,15 @@ void TThreadDev::traceRecv(const TPkt *pkt, int received, bool late)
 void TThreadDev::traceError(TPkt *pkt, int result)
 {
     pktSwapHeader(pkt);
+    reportError(pkt->Id, result);
+}
+
+void TThreadDev::reportError(quint16 id, int result)
+{
     const QString head = QStringLiteral("Ошибка передачи команды");
     const QString tail = QStringLiteral("ошибка") + '=' + QString::number(result);
     if (level == TraceLevel)
-        postMessage(head + QStringLiteral(": ") + QString::number(pkt->Id) + ' ' + tail);
+        postMessage(head + QStringLiteral(": ") + QString::number(id) + ' ' + tail);
     else
         postMessage(head + QStringLiteral(", ") + tail);
     onXferError();
@@ -597,7 +632,7 @@ private:
 } // namespace
 
 int TThreadDev::spiCommand(TPkt *pkt, quint8 cmd, qint64 address, const quint8 *data, int count,
-                           int rds)
+                           int rds, bool *lacking)
 {
     int wds = 0;
     pkt->Data[wds++] = cmd;
@@ -614,6 +649,8 @@ int TThreadDev::spiCommand(TPkt *pkt, quint8 cmd, qint64 address, const quint8 *
         return received;
     // What the reply does not carry is never taken from the buffer.
     const int got = pktReplyData(pkt, received);
+    if (lacking)
+        *lacking = got < rds;
     return got >= rds ? got : -1;
 }
 
@@ -632,12 +669,13 @@ bool TThreadDev::flashRead(quint32 address, int &progress, quint8 *dst, int leng
         if (!pause(ReadChunkMs))
             return false;
         chunk = nextReadChunk(chunk, length);
-        const int result = spiCommand(&pkt, SpiRead, address, nullptr, 0, chunk);
+        bool lacking = false;
+        const int result = spiCommand(&pkt, SpiRead, address, nullptr, 0, chunk, &lacking);
         if (result < 0) {
-            // The second report of a failed chunk; traceError turns the header
-            // around, so hand it over as it travels.
-            pktSwapHeader(&pkt);
-            traceError(&pkt, result);
+            // A failed transfer has been reported by the exchange; a reply
+            // without its data fails the exchange here, once.
+            if (lacking)
+                reportError(pkt.Id, result);
             return false;
         }
         std::memcpy(dst, pkt.Data, size_t(chunk));

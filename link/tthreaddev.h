@@ -4,6 +4,7 @@
 #include "tcrc32.h"
 #include "tdevident.h"
 #include "tdevlink.h"
+#include "treplyorder.h"
 
 #include "layout/timagelayout.h"
 
@@ -11,6 +12,7 @@
 #include <QMutex>
 #include <QThread>
 
+class QDeadlineTimer;
 class QTimer;
 class TFifoByteArray;
 class TTaskSts;
@@ -99,29 +101,44 @@ protected:
     // Fills the header, then exchange.
     virtual int transact(TPkt *pkt, quint16 id, quint8 op, quint8 ch, quint16 wds, quint16 rds,
                          int timeout);
-    // One request and its reply, within timeout ms. Call wireRequest before
-    // sending, acceptReply on a reply of 8 bytes or more, traceError on a
-    // failed transfer. Returns the bytes received, header included (at least
-    // 8), or a negative code; the reply's header is left in host order.
+    // One request and its reply, within timeout ms. Call awaitStep first,
+    // wireRequest before sending, replies.sent once sent, replies.whose on
+    // every reply of 8 bytes or more, traceError on a failed transfer. Returns
+    // the bytes received, header included (at least 8), or a negative code;
+    // the reply's header is left in host order.
     virtual int exchange(TPkt *pkt, int timeout) = 0;
+
+    // --- what putting the link back in step needs of the transport --------------
+    // Sends length bytes of pkt (its header in wire order) within ms: a
+    // positive count or a negative code.
+    virtual int sendRaw(TPkt *pkt, int length, int ms) = 0;
+    // One reply into pkt, its header left in wire order, by the deadline: the
+    // bytes received, or a negative code (the time-out's once it has passed).
+    virtual int receiveRaw(TPkt *pkt, const QDeadlineTimer &deadline) = 0;
+    // Harmless requests the controller always answers, Id << 8 | Op, in the
+    // order a sync tries them: the device type, then the DSP identity (both
+    // the DSP's own, answered also while the MCU runs its boot loader).
+    virtual QVector<quint32> syncClasses() const;
 
     // --- the exchange rule, shared by the forms --------------------------------
     // Traces the request and turns its header into wire order. Returns the
     // number of bytes to send: 8 + WdS, never beyond the packet buffer.
     int wireRequest(TPkt *pkt);
-    // Turns a reply's header back into host order, traces it and applies the
-    // acceptance rule; a reply to another request posts its message unless
-    // report is false (an exchange that waits on past such replies reports
-    // the first only). received is at least 8.
-    bool acceptReply(TPkt *pkt, quint16 id, quint8 op, int received, bool report = true);
+    // Before a request of this Id and Op goes out: while an earlier one may
+    // still be answered, a sync request of another class goes first and every
+    // reply is passed over until the earlier ones are settled, within ms.
+    // Returns 0 when the request may go, else the transport's code of the
+    // last wait (nothing sent); heard: some reply came meanwhile.
+    int awaitStep(quint16 id, quint8 op, int ms, bool *heard = nullptr);
     // The packet trace of level 12. received: the bytes of the reply that
     // arrived, header included; late: a reply passed over as an earlier
     // request's.
     void traceSend(const TPkt *pkt);
     void traceRecv(const TPkt *pkt, int received, bool late = false);
-    // A failed exchange: the header back to host order, the report, then
-    // onXferError.
+    // A failed exchange: the header back to host order, then reportError.
     void traceError(TPkt *pkt, int result);
+    // The report of a failed exchange of a request of this Id, then onXferError.
+    void reportError(quint16 id, int result);
 
     // --- state ----------------------------------------------------------------
     // Every call that gets past the compatibility check posts its message and
@@ -130,6 +147,8 @@ protected:
     // The form's transport has gone (the network session closed) before the
     // connected state could follow; setConnected(false) counts as well.
     void markLinkLost() { linkLost = true; }
+    // Posts nothing while muted (a USB look for the controller that fails
+    // repeats nothing the log has told of the outage).
     void postMessage(const QString &text);
     // Monitor samples of input n; routed only while bit n of the mask is set.
     void routeMonitor(quint8 input, const void *data, quint16 length);
@@ -220,6 +239,10 @@ protected:
     static constexpr const char *DevName = "R-740";
 
     int level;
+    bool muted = false; // worker thread only
+    // The requests on the link whose replies have not been taken; the forms
+    // clear it with each new USB handle or network session.
+    TReplyOrder replies;
     TCrc32 crc;
     TDevIdent ident; // attached to the identity record inside the block
     quint8 monMask = 0;
@@ -234,7 +257,9 @@ private:
     // when address is not negative, count data bytes. Returns the data bytes of
     // the reply, or a negative code: the exchange's, or -1 when the reply lacks
     // the rds bytes asked for.
-    int spiCommand(TPkt *pkt, quint8 cmd, qint64 address, const quint8 *data, int count, int rds);
+    // lacking, when given: set when the reply came without those bytes.
+    int spiCommand(TPkt *pkt, quint8 cmd, qint64 address, const quint8 *data, int count, int rds,
+                   bool *lacking = nullptr);
     // A failed SPI step of a write: the message, then StsError.
     void spiFailed(const char *step, int result, TTaskSts &sts);
     void cmdPacket(const QByteArray *data);

@@ -8,6 +8,7 @@
 #include "tusbport.h"
 
 #include <QDeadlineTimer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <cstring>
 #include <usb.h>
@@ -88,15 +89,8 @@ QString deviceLine(const char *name, const char *state)
         + QString::fromUtf8(state);
 }
 
-quint32 replyClass(quint16 id, quint8 op)
-{
-    return quint32(id) << 8 | op;
-}
-
-// A reply that answers no request the worker sent.
+// A reply of no request on the link.
 const int ReplyStray = -1000;
-// How long a look at what waits in the reply pipe may take.
-const int DropLookMs = 1;
 
 // Set in the GUI thread only, as the workers that copy it are made.
 TUsbTiming &nextTiming()
@@ -124,17 +118,23 @@ void TThreadDevLocal::devOpen()
     monTimer = new QTimer(this);
     monTimer->setSingleShot(true);
     connect(monTimer, SIGNAL(timeout()), this, SLOT(slMon()));
+    lookTimer = new QTimer(this);
+    lookTimer->setSingleShot(true);
+    connect(lookTimer, SIGNAL(timeout()), this, SLOT(slLookAgain()));
     scanUsb();
 }
 
 void TThreadDevLocal::devClose()
 {
-    if (!monTimer)
-        return;
-    monTimer->stop();
-    disconnect(monTimer, nullptr, this, nullptr);
-    delete monTimer;
+    for (QTimer *t : {monTimer, lookTimer}) {
+        if (!t)
+            continue;
+        t->stop();
+        disconnect(t, nullptr, this, nullptr);
+        delete t;
+    }
     monTimer = nullptr;
+    lookTimer = nullptr;
 }
 
 void TThreadDevLocal::deviceChange()
@@ -157,9 +157,9 @@ void TThreadDevLocal::scanUsb()
 
 bool TThreadDevLocal::releaseHandle()
 {
-    // A new handle starts with a pipe that owes nothing.
-    owed.clear();
-    strayDoubt = false;
+    // A new handle starts with a pipe that owes nothing: setting the
+    // configuration resets the endpoints.
+    replies.clear();
     if (!handle)
         return false;
     usb_release_interface(handle, Interface);
@@ -219,8 +219,14 @@ void TThreadDevLocal::findDevice(quint8 configuration)
 
 void TThreadDevLocal::openLink()
 {
+    if (negotiate())
+        completeLink();
+}
+
+bool TThreadDevLocal::negotiate()
+{
     if (!handle)
-        return;
+        return false;
 
     static const struct
     {
@@ -233,7 +239,7 @@ void TThreadDevLocal::openLink()
             postMessage(QStringLiteral("Ошибка") + QString::fromLatin1(endpoints[i].name)
                         + QString::number(result));
             cmdDisconnect();
-            return;
+            return false;
         }
     }
 
@@ -243,17 +249,21 @@ void TThreadDevLocal::openLink()
     pkt.Data[1] = quint8(PktMaxSize & 0xFF);
     const int received = transact(&pkt, 0, 2, 0, 2, 2, SizeOfferTimeout);
     if (received < 0)
-        return; // a failed transfer has closed the device; a mismatch leaves it open
+        return false; // a failed transfer has closed the device; a mismatch leaves it open
     // The answer becomes a read length into the packet buffer: only sizes that
     // hold a header and fit the buffer are taken.
     const int size = pktReplyData(&pkt, received) >= 2 ? (pkt.Data[0] << 8 | pkt.Data[1]) : 0;
     if (size < MinXfer || size > PktMaxSize) {
         postMessage(QStringLiteral("Ошибка инициализации соединения"));
         cmdDisconnect();
-        return;
+        return false;
     }
     maxXfer = size;
+    return true;
+}
 
+void TThreadDevLocal::completeLink()
+{
     if (devName != QLatin1String(DevName))
         return;
     if (!pause(SettleMs))
@@ -263,92 +273,82 @@ void TThreadDevLocal::openLink()
     checkDevice(true);
 }
 
+int TThreadDevLocal::readPipe(TPkt *pkt, int size, const QDeadlineTimer &deadline)
+{
+    if (!handle)
+        return -1;
+    if (deadline.hasExpired())
+        return TUsbPort::timeoutResult();
+    // A time-out of 0 would wait for ever.
+    const int left = int(qBound<qint64>(1, deadline.remainingTime(), 0xFFFF));
+    return usb_bulk_read(handle, EpIn, reinterpret_cast<char *>(pkt), size, left);
+}
+
 int TThreadDevLocal::readReply(TPkt *pkt, quint16 id, quint8 op, int size, int ms, bool trace)
 {
     const QDeadlineTimer deadline(ms);
     TPkt reply;
-    char *bytes = reinterpret_cast<char *>(&reply);
     for (;;) {
-        if (!handle)
-            return -1;
-        const int left = int(qBound<qint64>(1, deadline.remainingTime(), 0xFFFF));
-        const int result = usb_bulk_read(handle, EpIn, bytes, size, left);
-        if (result < PktHeaderSize) {
-            // A wait that ran out leaves a reply owed: it comes before the
-            // reply of any later request.
-            if (TUsbPort::timedOut(result))
-                owed.append(replyClass(id, op));
+        // The request stays outstanding until its reply or a later one comes.
+        const int result = readPipe(&reply, size, deadline);
+        if (result < PktHeaderSize)
             return result;
-        }
         pktSwapHeader(&reply);
-        const quint32 cls = replyClass(reply.Id, reply.Op);
-        // An owed reply of this class comes first; else one of this class is
-        // this request's, and one of another class a request's sent before.
-        const bool own
-            = pktCheckReply(id, op, &reply, result) == TReplyCheck::Accepted && !owed.contains(cls);
-        if (own || (!owed.removeOne(cls) && !sent.contains(cls))) {
-            if (trace)
-                traceRecv(&reply, result);
-            if (!own) {
-                strayDoubt = true;
-                return ReplyStray;
-            }
-            // Replies come in order: what is still owed is not coming.
-            owed.clear();
+        const TReplyOrder::TWhose whose = replies.whose(&reply, result, id, op);
+        if (trace)
+            traceRecv(&reply, result, whose == TReplyOrder::TWhose::Earlier);
+        if (whose == TReplyOrder::TWhose::Stray)
+            return ReplyStray;
+        if (whose == TReplyOrder::TWhose::Own) {
             std::memcpy(pkt, &reply, size_t(result));
             return result;
         }
-        if (trace)
-            traceRecv(&reply, result, true);
     }
 }
 
-void TThreadDevLocal::dropStrays(bool trace)
+int TThreadDevLocal::sendRaw(TPkt *pkt, int length, int ms)
 {
-    if (!strayDoubt)
-        return;
-    strayDoubt = false;
-    TPkt reply;
-    int result;
-    while (handle
-           && (result = usb_bulk_read(handle, EpIn, reinterpret_cast<char *>(&reply), PktMaxSize,
-                                      DropLookMs))
-               >= PktHeaderSize) {
-        pktSwapHeader(&reply);
-        owed.removeOne(replyClass(reply.Id, reply.Op));
-        if (trace)
-            traceRecv(&reply, result, true);
-    }
+    if (!handle)
+        return -1;
+    return usb_bulk_write(handle, EpOut, reinterpret_cast<char *>(pkt), quint16(length),
+                          quint16(ms));
+}
+
+int TThreadDevLocal::receiveRaw(TPkt *pkt, const QDeadlineTimer &deadline)
+{
+    return readPipe(pkt, PktMaxSize, deadline);
 }
 
 int TThreadDevLocal::exchange(TPkt *pkt, int timeout)
 {
     const quint16 id = pkt->Id;
     const quint8 op = pkt->Op;
-    dropStrays(true);
-    const int length = wireRequest(pkt);
-    char *bytes = reinterpret_cast<char *>(pkt);
     // The ordinary wait is a setting (tests shorten it); one a command asks
     // for besides it stays as it is.
     const int wait = timeout == XferTimeout ? timing.replyMs : timeout;
-
-    int result = -1;
-    if (handle) {
-        result = usb_bulk_write(handle, EpOut, bytes, quint16(length), quint16(wait));
-        if (result > 0) {
-            sent.insert(replyClass(id, op));
-            result = readReply(pkt, id, op, PktMaxSize, wait, true);
-            if (result >= PktHeaderSize)
-                return result;
-            if (result == ReplyStray) {
-                postMessage(QString::fromUtf8(PktMismatchText));
-                return -1;
-            }
-            if (result >= 0)
-                result = -1; // shorter than a header
-        } else if (result == 0) {
-            result = -1;
+    int result = awaitStep(id, op, timing.replyMs);
+    if (result < 0) {
+        // Out of step and nothing came: the request is not sent, and fails
+        // as one unanswered.
+        reportError(id, result);
+        return result;
+    }
+    const int length = wireRequest(pkt);
+    result = sendRaw(pkt, length, wait);
+    if (result > 0) {
+        replies.sent(id, op);
+        result = readReply(pkt, id, op, PktMaxSize, wait, true);
+        if (result >= PktHeaderSize)
+            return result;
+        if (result == ReplyStray) {
+            // The device stays open; the request's own reply may still come.
+            postMessage(QString::fromUtf8(PktMismatchText));
+            return -1;
         }
+        if (result >= 0)
+            result = -1; // shorter than a header
+    } else if (result == 0) {
+        result = -1;
     }
     traceError(pkt, result);
     return result;
@@ -357,6 +357,31 @@ int TThreadDevLocal::exchange(TPkt *pkt, int timeout)
 void TThreadDevLocal::onXferError()
 {
     cmdDisconnect();
+    if (lookTimer && !stopRequested())
+        lookTimer->start(timing.lookAgainMs);
+}
+
+void TThreadDevLocal::slLookAgain()
+{
+    if (isConnected() || handle || stopRequested())
+        return;
+    // One that has left the bus comes back with a device-change notice: it is
+    // not looked for meanwhile.
+    usb_find_busses();
+    usb_find_devices();
+    if (!controllerOnBus())
+        return;
+    findDevice(ConfigNormal);
+    bool agreed = false;
+    {
+        // While it does not answer, a look fails as the first failure did,
+        // which the log has told: the transfer error and the lost connection
+        // are not told again, and the next look follows. A connection is told.
+        QScopedValueRollback<bool> quiet(muted, true);
+        agreed = negotiate();
+    }
+    if (agreed)
+        completeLink();
 }
 
 void TThreadDevLocal::cmdReset()
@@ -474,20 +499,20 @@ int TThreadDevLocal::exchangeBoot(TPkt *pkt, bool swapData)
 {
     const quint16 id = pkt->Id;
     const quint8 op = pkt->Op;
-    dropStrays(false);
+    // Every relayed message has the same Id and Op: after one whose answer
+    // did not come, the DSP's own answer to a sync request tells the late
+    // answers from the next message's.
+    int result = awaitStep(id, op, timing.replyMs);
+    if (result < 0)
+        return result;
     if (swapData)
         CopySwap16(pkt->Data, pkt->Data, qMin<int>(pkt->WdS, PktMaxData));
     const int length = PktHeaderSize + qMin<int>(pkt->WdS, PktMaxData);
     pktSwapHeader(pkt);
-    char *bytes = reinterpret_cast<char *>(pkt);
-    if (!handle)
-        return -1;
-    int result = usb_bulk_write(handle, EpOut, bytes, length, timing.relayMs);
+    result = sendRaw(pkt, length, timing.relayMs);
     if (result < 0)
         return result;
-    sent.insert(replyClass(id, op));
-    // Every relayed message has the same Id and Op: the order of the replies
-    // tells a late one from this message's.
+    replies.sent(id, op);
     result = readReply(pkt, id, op, qMin(maxXfer, int(PktMaxSize)), timing.relayMs, false);
     if (result == ReplyStray) {
         postMessage(QString::fromUtf8(PktMismatchText));
@@ -572,6 +597,17 @@ bool TThreadDevLocal::bootRetry(Step step, TTaskSts &sts)
     return false;
 }
 
+bool TThreadDevLocal::bootRead(TPkt *pkt, quint32 address, quint32 size)
+{
+    if (!bootCmd(pkt, BootReadMemory))
+        return false;
+    putBe32(pkt->Data, address);
+    if (!bootPkt(pkt, 4))
+        return false;
+    pkt->Data[0] = quint8(size - 1);
+    return bootPkt(pkt, 1);
+}
+
 bool TThreadDevLocal::bootWrite(quint32 address, const quint8 *src, quint32 length, TTaskSts &sts)
 {
     postMessage(QStringLiteral("Boot mode, ") + QStringLiteral("Процесс записи MCU запущен"));
@@ -645,8 +681,14 @@ bool TThreadDevLocal::bootWrite(quint32 address, const quint8 *src, quint32 leng
             }
             const quint32 c = qMin(qMin(remaining, block), end - a);
             const quint32 count = qMax<quint32>(c & ~3u, 4);
+            // A block that went out may have been written though its answer
+            // did not come: programmed cells refuse it a second time.
+            bool blockSent = false;
             const bool sent = bootRetry(
                 [&] {
+                    if (blockSent && bootRead(&pkt, a, count) && pkt.RdS >= count + 1
+                        && std::memcmp(pkt.Data + 1, from, count) == 0)
+                        return true;
                     if (!bootCmd(&pkt, BootWriteMemory))
                         return false;
                     putBe32(pkt.Data, a);
@@ -654,6 +696,7 @@ bool TThreadDevLocal::bootWrite(quint32 address, const quint8 *src, quint32 leng
                         return false;
                     pkt.Data[0] = quint8(count - 1);
                     std::memcpy(pkt.Data + 1, from, count);
+                    blockSent = true;
                     return bootPkt(&pkt, int(count) + 1);
                 },
                 sts);
@@ -692,18 +735,11 @@ bool TThreadDevLocal::bootWrite(quint32 address, const quint8 *src, quint32 leng
              ++attempt) {
             if (attempt > 1)
                 ++repeats;
-            if (bootCmd(&pkt, BootReadMemory)) {
-                putBe32(pkt.Data, a);
-                if (bootPkt(&pkt, 4)) {
-                    pkt.Data[0] = quint8(size - 1);
-                    if (bootPkt(&pkt, 1)) {
-                        // The bytes read follow the ACK; only those that arrived count.
-                        matched = pkt.RdS >= compared + 1
-                            && std::memcmp(pkt.Data + 1, from, compared) == 0;
-                        if (!matched)
-                            postMessage(QStringLiteral("Ошибка сверки данных."));
-                    }
-                }
+            if (bootRead(&pkt, a, size)) {
+                // The bytes read follow the ACK; only those that arrived count.
+                matched = pkt.RdS >= compared + 1 && std::memcmp(pkt.Data + 1, from, compared) == 0;
+                if (!matched)
+                    postMessage(QStringLiteral("Ошибка сверки данных."));
             }
             if (!matched && attempt < BootAttempts && handle)
                 postMessage(QStringLiteral(" Повтор команды, попытка номер") + ' '

@@ -3,8 +3,6 @@
 
 #include "tthreaddev.h"
 
-#include <QList>
-#include <QSet>
 #include <QString>
 
 class QTimer;
@@ -13,15 +11,17 @@ struct usb_dev_handle;
 
 enum : int {
     UsbRelayTimeout = 5000, // ms, each way of a boot-loader relay exchange
+    UsbLookAgainMs = 1000, // after a failed transfer closed the device
 };
 
-// The reply waits of the USB worker. The program keeps the defaults; tests
-// shorten them (setTiming, before the link makes its worker). A wait a command
-// asks for besides the ordinary one (a sector erase, the size offer) stays.
+// The waits of the USB worker. The program keeps the defaults; tests shorten
+// them (setTiming, before the link makes its worker). A wait a command asks
+// for besides the ordinary one (a sector erase, the size offer) stays.
 struct TUsbTiming
 {
     int replyMs = XferTimeout; // an ordinary exchange
     int relayMs = UsbRelayTimeout; // a relayed boot-loader message
+    int lookAgainMs = UsbLookAgainMs; // the next look for a controller still on the bus
 };
 
 // The worker over USB (libusb 0.1): finds the controller by its ids, opens and
@@ -44,6 +44,9 @@ public:
 
 private slots:
     void slMon();
+    // A failed transfer closed the device: the controller, while it stays on
+    // the bus, is opened again as at start.
+    void slLookAgain();
 
 protected:
     void devOpen() override;
@@ -56,6 +59,8 @@ protected:
     void setMonMask(quint8 op, quint8 ch, quint8 value) override;
     void onXferError() override;
     int exchange(TPkt *pkt, int timeout) override;
+    int sendRaw(TPkt *pkt, int length, int ms) override;
+    int receiveRaw(TPkt *pkt, const QDeadlineTimer &deadline) override;
 
     // At start and on every notice: drops a controller that left the bus, or,
     // when not connected, looks for it and opens it.
@@ -65,11 +70,18 @@ protected:
     void findDevice(quint8 configuration);
     // Completes the connection of the handle findDevice kept.
     void openLink();
+    // Its first part: the endpoints and the transfer size. False when the
+    // link goes no further (the device closed, or left open after a reply of
+    // another class).
+    bool negotiate();
+    // Its second part: an R-740, after the settle pause, is connected.
+    void completeLink();
 
     const TUsbTiming timing;
     QString devName;
     int maxXfer;
     QTimer *monTimer = nullptr;
+    QTimer *lookTimer = nullptr;
     usb_dev_handle *handle = nullptr;
     void *epContext[3] = {};
 
@@ -90,15 +102,14 @@ private:
     // Releases and closes the held handle, if any; true when there was one.
     bool releaseHandle();
     // The reply to the request of this Id and Op just sent, within ms: the
-    // replies of earlier requests that come first are passed over (traced as
-    // late when trace). Returns the bytes received, the reply in pkt with its
-    // header in host order; a count below 8 or a transfer result as read (pkt
-    // unchanged); or ReplyStray for a reply that answers no request this
-    // worker sent.
+    // replies of outstanding earlier requests that come first are passed over
+    // (traced as late when trace). Returns the bytes received, the reply in
+    // pkt with its header in host order; a count below 8 or a transfer result
+    // as read (pkt unchanged); or ReplyStray for a reply of no request on the
+    // link.
     int readReply(TPkt *pkt, quint16 id, quint8 op, int size, int ms, bool trace);
-    // After a stray reply the pipe may hold the reply of the request it came
-    // for: what waits there now answers no request still to be sent.
-    void dropStrays(bool trace);
+    // One read of the reply endpoint, at most size bytes, by the deadline.
+    int readPipe(TPkt *pkt, int size, const QDeadlineTimer &deadline);
     // The relay's block size: 128, less for a small transfer size.
     int bootBlock() const;
     // A reply's answer to the relay, or a failure message (and, for a
@@ -109,13 +120,11 @@ private:
     // A boot-loader step under the retry rule: up to five attempts.
     template<typename Step>
     bool bootRetry(Step step, TTaskSts &sts);
+    // Read Memory of size bytes at address: true when all three messages were
+    // acknowledged; the bytes read then follow the ACK in the packet's data.
+    bool bootRead(TPkt *pkt, quint32 address, quint32 size);
     // CmdMcuSoft / CmdMcuBoot: the relay at levels 11 and 12, else mcuFlashWrite.
     void cmdMcu(const QByteArray *data, TFifoByteArray *fifo, quint32 address);
-
-    // Replies come in the order of their requests, each once. Id << 8 | Op:
-    QSet<quint32> sent; // of every request this worker sent
-    QList<quint32> owed; // of the requests on this handle whose wait ran out, oldest first
-    bool strayDoubt = false; // a stray reply came: drop what waits before the next request
 };
 
 #endif // TTHREADDEVLOCAL_H

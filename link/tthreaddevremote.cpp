@@ -58,7 +58,9 @@ TThreadDevRemote::TThreadDevRemote(int lvl, TFifoByteArray *cmd, TFifoByteArray 
     , timing(nextTiming())
     , keepBudget(timing.budget)
 {
-    clock.start();
+    // A keep-alive needs any answer, not its own: it never waits for the
+    // link to be in step.
+    replies.takesAnyReply(KeepAliveId, 0);
     std::memcpy(&config, &cfg, sizeof config);
     const QString local = dotted(config.localAddr);
     QString host;
@@ -197,7 +199,7 @@ void TThreadDevRemote::slTcpConnect()
         return;
     }
     tcpUp = true;
-    abandoned.clear(); // no reply of another session can come on this one
+    replies.clear(); // no reply of another session can come on this one
     keepBudget = timing.budget;
     if (authTimer)
         authTimer->start(NetLoginDelayMs);
@@ -206,7 +208,7 @@ void TThreadDevRemote::slTcpConnect()
 void TThreadDevRemote::sessionDown()
 {
     tcpUp = false;
-    abandoned.clear();
+    replies.clear();
     // Keep-alives would only fail now and report the loss a second time.
     for (QTimer *t : {authTimer, keepTimer})
         if (t)
@@ -441,27 +443,39 @@ bool TThreadDevRemote::receiveFrame(TNetPkt &frame, const QDeadlineTimer &deadli
     }
 }
 
-bool TThreadDevRemote::lateReply(const TNetPkt &frame, qint64 *abandonedAt)
+QVector<quint32> TThreadDevRemote::syncClasses() const
 {
-    const qint64 now = clock.elapsed();
-    abandoned.erase(
-        std::remove_if(abandoned.begin(), abandoned.end(),
-                       [now](const TAbandoned &a) { return now - a.at >= NetLateReplyMs; }),
-        abandoned.end());
-    if (frame.length < PktHeaderSize)
-        return false;
-    // The header in wire order: Id high and low byte, then Op.
-    const quint16 id = qFromBigEndian<quint16>(frame.packet);
-    const quint8 op = frame.packet[2];
-    for (int i = 0; i < abandoned.size(); ++i) {
-        if (abandoned[i].id == id && abandoned[i].op == op) {
-            if (abandonedAt)
-                *abandonedAt = abandoned[i].at;
-            abandoned.remove(i);
-            return true;
-        }
-    }
-    return false;
+    const quint32 keepAlive = TReplyOrder::key(KeepAliveId, 0);
+    if (!loggedIn)
+        return {keepAlive}; // nothing else is answered before the login
+    return QVector<quint32> {keepAlive} + TThreadDev::syncClasses()
+        + QVector<quint32> {TReplyOrder::key(5, 0)}; // and the MCU identity
+}
+
+int TThreadDevRemote::sendRaw(TPkt *pkt, int length, int ms)
+{
+    Q_UNUSED(ms); // the TCP thread queues the frame at once
+    TNetPkt frame;
+    frame.length = quint16(length);
+    std::memcpy(frame.packet, pkt, size_t(length));
+    if (tcp->transmit(frame))
+        return length;
+    // The session may have closed since the last exchange.
+    if (!tcp->isConnected())
+        markLinkLost();
+    return -3;
+}
+
+int TThreadDevRemote::receiveRaw(TPkt *pkt, const QDeadlineTimer &deadline)
+{
+    TNetPkt frame;
+    // A controller that never stops sending keeps frames waiting: the
+    // deadline holds all the same.
+    if (deadline.hasExpired() || !receiveFrame(frame, deadline))
+        return tcp->isConnected() ? -1 : -2;
+    frameReceived();
+    std::memcpy(pkt, frame.packet, frame.length);
+    return frame.length;
 }
 
 int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
@@ -475,83 +489,74 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
         postMessage(QString::fromUtf8(TxtTooLong).arg(NetPktMax));
         return -5;
     }
+    // Hearing nothing spends the budget, unless the worker is stopping; the
+    // login retries by itself.
+    auto silence = [this, id] {
+        if (id != LoginId && !stopRequested())
+            spendBudget();
+    };
 
-    // A reply that came after its requester gave up must not answer this one.
+    // What waits came before this request: late replies of requests that
+    // gave up, settled now, or replies of none, dropped.
     TNetPkt frame;
     bool stale = false;
     while (tcp->receive(frame, 0)) {
-        lateReply(frame);
+        if (frame.length >= PktHeaderSize)
+            replies.settle(qFromBigEndian<quint16>(frame.packet), frame.packet[2]);
         stale = true;
     }
     if (stale)
         frameReceived();
 
+    bool heard = false;
+    int result = awaitStep(id, op, timing.replyMs, &heard);
+    if (result < 0) {
+        // Nothing has been sent; reported as a request that got no answer.
+        reportError(id, result == -2 ? -2 : -1);
+        if (result == -1 && !heard)
+            silence();
+        return result;
+    }
+
     // The ordinary time-out is a setting (tests shorten it); a longer one that
     // a command asks for (an MCU sector erase) stays as it is.
     const QDeadlineTimer deadline(timeout == XferTimeout ? timing.replyMs : qMax(0, timeout));
-    const int length = wireRequest(pkt);
-    frame.length = quint16(length);
-    std::memcpy(frame.packet, pkt, size_t(length));
-    if (!tcp->transmit(frame)) {
-        // The session may have closed since the last exchange.
-        if (!tcp->isConnected())
-            markLinkLost();
+    if (sendRaw(pkt, wireRequest(pkt), timeout) < 0) {
         traceError(pkt, -1);
         return -3;
     }
+    replies.sent(id, op);
     // The request stays in pkt, in wire order, until its reply is accepted.
     TPkt reply {};
-    // The keep-alive takes any reply and the login starts again by itself;
-    // the replies of all else are data for their caller and must not go to
-    // another request of the same Id and Op.
-    const bool pairingMatters = id != KeepAliveId && id != LoginId;
-    // Replies of the same Id and Op passed over as an abandoned request's:
-    // when this one gives up too, the one outstanding keeps the older time.
-    qint64 passedOver = -1;
-    // A controller that floods replies of other requests gets one line per
+    // A controller that floods replies of no request gets one line per
     // exchange, not one per frame passed over.
     bool mismatchReported = false;
     bool passedFrames = false;
     for (;;) {
-        // A controller that never stops sending keeps frames waiting: the
-        // deadline holds all the same, checked after every frame passed over.
-        if ((passedFrames && deadline.hasExpired()) || !receiveFrame(frame, deadline)) {
-            if (pairingMatters)
-                abandoned.append({id, op, passedOver < 0 ? clock.elapsed() : passedOver});
-            if (!tcp->isConnected()) {
-                // -2 as without a session at all: the session closed meanwhile.
-                traceError(pkt, -2);
-                return -2;
-            }
-            traceError(pkt, -1);
-            // Silence, unless the worker is stopping; the login retries by itself.
-            if (!passedFrames && id != LoginId && !stopRequested())
-                spendBudget();
-            return -1;
+        const int n = receiveRaw(&reply, deadline);
+        if (n < 0) {
+            // -2 as without a session at all: the session closed meanwhile.
+            traceError(pkt, n);
+            if (n == -1 && !passedFrames)
+                silence();
+            return n;
         }
         passedFrames = true;
-        frameReceived();
-        const int n = frame.length;
         if (n < PktHeaderSize) {
             traceError(pkt, 1);
             return -4;
         }
-        std::memcpy(&reply, frame.packet, size_t(n));
-        qint64 at = 0;
-        if (lateReply(frame, &at)) {
-            // It answers an earlier request that gave up: not this one's, and
-            // no other device's either.
-            pktSwapHeader(&reply);
-            traceRecv(&reply, n, true);
-            if (passedOver < 0 && reply.Id == id && reply.Op == op)
-                passedOver = at;
-            continue;
-        }
-        if (acceptReply(&reply, id, op, n, !mismatchReported)) {
+        pktSwapHeader(&reply);
+        const TReplyOrder::TWhose whose = replies.whose(&reply, n, id, op);
+        traceRecv(&reply, n, whose == TReplyOrder::TWhose::Earlier);
+        if (whose == TReplyOrder::TWhose::Own) {
             std::memcpy(pkt, &reply, size_t(n));
             return n;
         }
-        mismatchReported = true;
+        if (whose == TReplyOrder::TWhose::Stray && !mismatchReported) {
+            postMessage(QString::fromUtf8(PktMismatchText));
+            mismatchReported = true;
+        }
         // Another request's reply: wait on for this one until the deadline.
     }
 }

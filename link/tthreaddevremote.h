@@ -4,9 +4,7 @@
 #include "tlinkconfig.h"
 #include "tthreaddev.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
-#include <QVector>
 
 class QTimer;
 class TNetRtpThread;
@@ -22,7 +20,6 @@ enum : int {
     NetLoginDelayMs = 10, // the login after the TCP session opened
     NetStopWaitMs = 5000, // the longest wait for a socket thread to end
     NetReconnectMs = 5000, // a new connection attempt after a loss or a failed one
-    NetLateReplyMs = 10000, // how long the reply of an abandoned request may still come
 };
 
 // The spans by which the worker watches its controller. The program keeps the
@@ -86,6 +83,10 @@ protected:
     void cmdMcuBoot(const QByteArray *data, TFifoByteArray *fifo) override;
     void setMonMask(quint8 op, quint8 ch, quint8 value) override;
     int exchange(TPkt *pkt, int timeout) override;
+    int sendRaw(TPkt *pkt, int length, int ms) override;
+    int receiveRaw(TPkt *pkt, const QDeadlineTimer &deadline) override;
+    // The keep-alive first (it needs no login), then the identities.
+    QVector<quint32> syncClasses() const override;
 
     bool openRtp();
 
@@ -101,10 +102,6 @@ private:
     // The worker's side of a session that has ended: timers, channel 5, the
     // login and the connected state.
     void sessionDown();
-    // A frame that is the late reply of an abandoned request: forgets one
-    // request of its Id and Op and gives the time it was abandoned. Requests
-    // abandoned NetLateReplyMs ago or longer are dropped first.
-    bool lateReply(const TNetPkt &frame, qint64 *abandonedAt = nullptr);
     // Forgets channel 5's FIFOs, then stops and deletes the channel.
     void dropRtp();
     void stopSocketThreads();
@@ -126,16 +123,6 @@ private:
     bool rtpUp = false;
     bool loggedIn = false;
     quint8 rtpParams[8] = {};
-
-    // Requests whose exchange gave up before their reply came, this session.
-    struct TAbandoned
-    {
-        quint16 id;
-        quint8 op;
-        qint64 at; // ms of the clock
-    };
-    QVector<TAbandoned> abandoned;
-    QElapsedTimer clock;
 };
 
 #endif // TTHREADDEVREMOTE_H

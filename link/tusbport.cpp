@@ -25,11 +25,12 @@ bool TUsbPort::deviceGone(int result)
 #endif
 }
 
-bool TUsbPort::timedOut(int result)
+
+int TUsbPort::timeoutResult()
 {
 #ifdef Q_OS_WIN
-    return result == -116;
+    return -116;
 #else
-    return result == -ETIMEDOUT;
+    return -ETIMEDOUT;
 #endif
 }

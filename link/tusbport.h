@@ -16,9 +16,9 @@ public:
     // Whether a transfer result means the device is gone (Linux: -ENODEV,
     // -ENOENT or -EPIPE; the Windows port answers -5).
     static bool deviceGone(int result);
-    // Whether a transfer ran out of time: a reply may still come (Linux:
-    // -ETIMEDOUT; the Windows port answers -116).
-    static bool timedOut(int result);
+    // The result of a transfer that ran out of time (Linux: -ETIMEDOUT; the
+    // Windows port answers -116).
+    static int timeoutResult();
 };
 
 #endif // TUSBPORT_H

@@ -297,8 +297,8 @@ void TstBootRelay::readBackKeepsDiffering()
 // queue behind it. Its late answers are passed over: a stall the five
 // attempts outlast is ridden out, a longer one fails the task; either way the
 // link stays and a configuration read afterwards gets its own replies. The
-// waits are shortened; the stalls are as long against them as 15 s and 40 s
-// are against the 5 s of the program.
+// waits are shortened (a sync request before a retry waits the ordinary
+// wait); the stalls last 3, 8 and 20 of the relay's waits.
 void TstBootRelay::stall_data()
 {
     QTest::addColumn<int>("code");
@@ -307,9 +307,11 @@ void TstBootRelay::stall_data()
     const QString done = QStringLiteral("T300 P0 P128 P256 P300 V P0 P128 P256 P300 D");
     QTest::newRow("firmware, 3 waits") << int(CmdMcuSoft) << 3 << done;
     QTest::newRow("boot loader, 3 waits") << int(CmdMcuBoot) << 3 << done;
-    QTest::newRow("firmware, 8 waits") << int(CmdMcuSoft) << 8 << QStringLiteral("T300 P0 P128 E");
-    QTest::newRow("boot loader, 8 waits") << int(CmdMcuBoot) << 8
-                                          << QStringLiteral("T300 P0 P128 E");
+    QTest::newRow("firmware, 8 waits") << int(CmdMcuSoft) << 8 << done;
+    QTest::newRow("boot loader, 8 waits") << int(CmdMcuBoot) << 8 << done;
+    const QString failed = QStringLiteral("T300 P0 P128 E");
+    QTest::newRow("firmware, 20 waits") << int(CmdMcuSoft) << 20 << failed;
+    QTest::newRow("boot loader, 20 waits") << int(CmdMcuBoot) << 20 << failed;
 }
 
 void TstBootRelay::stall()

@@ -92,10 +92,10 @@ void TstExchange::acceptance()
     QCOMPARE(EmuUsb::openHandles(), staysOpen ? 1 : 0);
 }
 
-// Replies in the pipe that answer no request now waiting, over USB: one of an
-// earlier request is passed over, one of no request sent is reported and the
-// next request still gets its own; a reply that does not come in time closes
-// the device.
+// Replies in the pipe that answer no request now waiting, over USB: one of no
+// request on the link is reported, be it of a class answered long before, and
+// the next request still gets its own; a reply that does not come in time
+// closes the device.
 void TstExchange::strayReplies()
 {
     TUsbTiming timing;
@@ -107,8 +107,13 @@ void TstExchange::strayReplies()
     QVERIFY(fx.startConnected());
     const QString mismatch = QStringLiteral("Ошибка приема идентификатора устройства");
 
-    // A second answer to the size offer of the opening.
+    // A second answer to the size offer of the opening ends the read's first
+    // request; the device stays open and the next read is whole.
     EmuUsb::queueReply(dev, 0, 2, QByteArray("\x06\x00", 2));
+    QCOMPARE(Sts::text(Sts::run(fx, CmdReadConfig, nullptr)), QStringLiteral("T7740 E"));
+    QCOMPARE(fx.countLog(mismatch), 1);
+    QVERIFY(fx.link.isConnected());
+    fx.log.clear();
     const QList<TStsRec> read = Sts::run(fx, CmdReadConfig, nullptr);
     QCOMPARE(Sts::name(read.value(read.size() - 1)), QStringLiteral("D"));
     QVERIFY2(!fx.hasLog(QStringLiteral("Ошибка")), qPrintable(fx.log.join('\n')));

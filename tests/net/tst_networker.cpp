@@ -12,7 +12,9 @@
 
 // The network worker behind the real TDevLink, against a scripted controller
 // for what the emulator cannot be made to do: a challenge answer answered with
-// data, and replies held back and released on cue.
+// data, and replies held back and released on cue. Like the controller, the
+// script answers in the order it was asked: a reply held back goes out before
+// any later one.
 class TstNetWorker : public QObject
 {
     Q_OBJECT
@@ -23,15 +25,15 @@ private slots:
     void answerWithDataRetriesLogin();
     void lateRepliesAnswerNoLaterRequest();
     void lateReplyOfTheSameIdAndOpIsPassedOver();
-    void replyThatNeverCameCostsOnlyTheNextSeconds();
+    void replyThatNeverCameCostsNothingLater();
     void newSessionForgetsAbandonedRequests();
 
 private:
     void start();
     // Connects, then posts the statistics request of IP channel 3 (Id 0x30)
-    // and returns once it has timed out. Requests Id 0x30 are answered here:
-    // channel 3's are held, the others get "four", after channel 3's held
-    // reply when releaseWithNext. Starts the abandoned clock.
+    // and returns once it has timed out. Channel 3's requests are held; when
+    // releaseWithNext, what is held is answered "three" before the reply of
+    // the next request, else never. Other requests Id 0x30 get "four".
     void abandonChannel3(bool releaseWithNext);
     bool postRequest(quint16 code, quint16 id, quint8 op, quint8 ch);
 
@@ -96,31 +98,32 @@ void TstNetWorker::lateRepliesAnswerNoLaterRequest()
     TFifoByteArray *net = fx->link.fifo(ChanNet);
     const QString timedOut = QStringLiteral("Ошибка передачи команды, ошибка=-1");
 
-    // A reply that comes after its request gave up, before the next is sent.
+    // Requests 0x30 and 0x31 are held until the next request, whose reply
+    // follows theirs; 0x30 of channel 4 gets "four", 0x32 "mine".
     QList<NetPeer::Request> held;
     peer->hook = [&](const NetPeer::Request &r) {
-        if (r.id == 0x30 || r.id == 0x31) {
+        if (r.id == 0x30 && r.ch == 3) {
             held << r;
             return true;
         }
-        if (r.id == 0x32 && !held.isEmpty()) {
-            peer->reply(held.takeFirst(), "LATE"); // just before this one's own reply
-            peer->reply(r, "mine");
+        if (r.id == 0x31) {
+            held << r;
             return true;
         }
-        return false;
+        while (!held.isEmpty())
+            peer->reply(held.takeFirst(), "LATE");
+        if (r.id != 0x30 && r.id != 0x32)
+            return false;
+        peer->reply(r, r.id == 0x30 ? "four" : "mine");
+        return true;
     };
+
+    // A reply that comes after its request gave up, before the next is sent.
     QVERIFY(postRequest(chanCode(ChanNetCh, 3), 0x30, 1, 3));
     QVERIFY(fx->waitLog(timedOut, 15000));
-    // The keep-alive that follows the silence is answered first, so that the
-    // late reply is still waiting when the next request goes out.
-    QTRY_COMPARE_WITH_TIMEOUT(peer->seen(17, 0).size(), 1, 15000);
-    QTest::qWait(100);
-    peer->reply(held.takeFirst(), "LATE");
+    if (!held.isEmpty()) // not yet released by a keep-alive
+        peer->reply(held.takeFirst(), "LATE");
     QTest::qWait(200);
-    peer->hook = [&, inner = peer->hook](const NetPeer::Request &r) {
-        return r.id == 0x30 ? (peer->reply(r, "four"), true) : inner(r);
-    };
     QVERIFY(postRequest(chanCode(ChanNetCh, 4), 0x30, 1, 4));
     QTRY_COMPARE_WITH_TIMEOUT(ch4->usedBytes(), 12, 15000);
     QByteArray chunk;
@@ -161,14 +164,14 @@ void TstNetWorker::abandonChannel3(bool releaseWithNext)
     start();
     QVERIFY(fx->waitConnected());
     peer->hook = [this, releaseWithNext](const NetPeer::Request &r) {
-        if (r.id != 0x30)
-            return false;
-        if (r.ch == 3) {
+        if (r.id == 0x30 && r.ch == 3) {
             withheld << r;
             return true;
         }
-        if (releaseWithNext && !withheld.isEmpty())
+        while (releaseWithNext && !withheld.isEmpty())
             peer->reply(withheld.takeFirst(), "three"); // just before this one's own
+        if (r.id != 0x30)
+            return false;
         peer->reply(r, "four");
         return true;
     };
@@ -199,25 +202,23 @@ void TstNetWorker::lateReplyOfTheSameIdAndOpIsPassedOver()
     QVERIFY(fx->link.isConnected());
 }
 
-void TstNetWorker::replyThatNeverCameCostsOnlyTheNextSeconds()
+void TstNetWorker::replyThatNeverCameCostsNothingLater()
 {
     abandonChannel3(false);
     if (QTest::currentTestFailed())
         return;
     TFifoByteArray *ch4 = fx->link.fifo(chanCode(ChanNetCh, 4));
 
-    // Polled as a statistics window does, one request after the other: the
-    // replies get through again once the abandoned one can no longer come,
-    // even though every request in between gave up as well.
-    while (ch4->usedBytes() == 0 && abandoned.elapsed() < 16000) {
-        QVERIFY(postRequest(chanCode(ChanNetCh, 4), 0x30, 1, 4));
-        QVERIFY(fx->sync());
-    }
-    QVERIFY2(ch4->usedBytes() > 0 && abandoned.elapsed() < 12500,
-             qPrintable(QString::number(abandoned.elapsed())));
+    // Channel 3's request is never answered. The next one of its Id and Op
+    // goes out once the reply of a request sent after channel 3's has shown
+    // that channel 3's can no longer come, and gets its own reply at once.
+    QVERIFY(postRequest(chanCode(ChanNetCh, 4), 0x30, 1, 4));
+    QVERIFY(fx->sync());
+    QVERIFY2(ch4->usedBytes() > 0, qPrintable(fx->log.join('\n')));
     QByteArray chunk;
     QVERIFY(ch4->get(chunk));
     QCOMPARE(chunk.mid(8), QByteArray("four"));
+    QVERIFY(abandoned.elapsed() < 4000);
 }
 
 void TstNetWorker::newSessionForgetsAbandonedRequests()
@@ -232,14 +233,12 @@ void TstNetWorker::newSessionForgetsAbandonedRequests()
     // Generous bounds: they end as soon as the link has got there.
     QVERIFY(fx->waitLog(QStringLiteral("Отключено соединение с контроллером R-740"), 10000));
     QVERIFY(fx->waitConnected(true, 12000));
-    // The reply must come at once, not when the abandoned request's time is
-    // up. On a loaded machine the reconnect itself may take most of that time;
-    // then the case proves nothing and says so instead of failing.
-    const qint64 postedAt = abandoned.elapsed();
+    // The request goes out at once, with no request before it to put the new
+    // session in step, and gets its reply.
+    const int keepAlives = peer->seen(17, 0).size();
     QVERIFY(postRequest(chanCode(ChanNetCh, 4), 0x30, 1, 4));
     QTRY_VERIFY_WITH_TIMEOUT(ch4->usedBytes() > 0, 3000);
-    if (postedAt + 3000 > NetLateReplyMs)
-        qWarning("reconnected only %lld ms after the abandoned request", postedAt);
+    QCOMPARE(peer->seen(17, 0).size(), keepAlives);
 }
 
 QTEST_GUILESS_MAIN(TstNetWorker)
