@@ -25,7 +25,6 @@ bool TUsbPort::deviceGone(int result)
 #endif
 }
 
-
 int TUsbPort::timeoutResult()
 {
 #ifdef Q_OS_WIN
