@@ -1,31 +1,17 @@
 #include "shell/px920.h"
-
-#include "link/tsecurity.h"
+#include "shell/tstartup.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPointer>
-#include <QTextCodec>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QString::fromUtf8(TSecurity::OrgName));
-    QCoreApplication::setApplicationName(QString::fromUtf8(TSecurity::AppName));
-
-    // Qt's own catalogue for the system locale; installed even when it did not load.
-    QTranslator qtTranslator;
-    qtTranslator.load(QStringLiteral("qtbase_") + QLocale::system().name(),
-                      QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-    app.installTranslator(&qtTranslator);
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    const std::unique_ptr<QApplication> app = TStartup::makeApplication(argc, argv);
 
     // The window deletes itself when closed; delete it here only when it did not.
     QPointer<PX920> window = new PX920;
     window->show();
-    const int code = app.exec();
+    const int code = app->exec();
     delete window.data();
     return code;
 }

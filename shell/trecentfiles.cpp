@@ -1,6 +1,7 @@
 #include "trecentfiles.h"
 
 #include "link/tsecurity.h"
+#include "shell/tsafefile.h"
 
 #include <QSettings>
 
@@ -26,10 +27,15 @@ QStringList TRecentFiles::list()
 
 void TRecentFiles::add(const QString &path)
 {
-    QStringList files = list();
+    const std::unique_ptr<QSettings> settings = store();
+    // The store follows a link when it writes and replaces its target, a
+    // device or a pipe as well as a file: the list is kept only in a regular file.
+    if (!TSafeFile::replacesOnlyFiles(settings->fileName()))
+        return;
+    QStringList files = settings->value(QLatin1String(Key)).toStringList();
     files.removeAll(path);
     files.prepend(path);
     while (files.size() > Max)
         files.removeLast();
-    store()->setValue(QLatin1String(Key), files);
+    settings->setValue(QLatin1String(Key), files);
 }

@@ -5,7 +5,10 @@
 #include <sys/resource.h>
 
 // While it lives, this process cannot write files beyond the given size: a
-// write past it fails as on a full disk.
+// write past it fails as on a full disk. It ignores SIGXFSZ as the program's
+// start-up does (TStartup), which this test process does not run; that the
+// program lives through the limit by itself is the child test of
+// tst_configfile.
 class FileSizeLimit
 {
 public:

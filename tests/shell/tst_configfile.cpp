@@ -6,23 +6,32 @@
 #include "link/tcrc32.h"
 #include "link/tsecurity.h"
 #include "shell/clogedit.h"
+#include "shell/tsettingsfile.h"
+#include "shell/tstartup.h"
 #include "kit/tconfigimage.h"
 #include "kit/tpagekind.h"
 #include "kit/wwinsub.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -101,6 +110,121 @@ QStringList recentMenu(PX920 *w)
     return entries;
 }
 
+// The writers a save target is tried on: "Сохранить как" of a configuration
+// file, the settings file at exit, the recent-file list of a saved file.
+enum Writer { SaveAs, Settings, Recent };
+
+// What stands in the writer's place; "link to" rows put a symbolic link there
+// to the same thing in the test's folder.
+enum Target { Device, Pipe, Folder, Regular, Nothing };
+
+const char *const SettingsName = "px920.ini";
+
+// The kind of a file system entry, links not followed, with a device's number.
+QString entryKind(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return "none";
+    if (S_ISLNK(st.st_mode))
+        return "link to " + QFile::symLinkTarget(path);
+    if (S_ISCHR(st.st_mode))
+        return QString("char %1:%2").arg(major(st.st_rdev)).arg(minor(st.st_rdev));
+    if (S_ISFIFO(st.st_mode))
+        return "pipe";
+    if (S_ISDIR(st.st_mode))
+        return "folder";
+    return S_ISREG(st.st_mode) ? "file" : "other";
+}
+
+// A folder's entries with their kinds, to see that nothing was created or renamed.
+QStringList listing(const QString &folder)
+{
+    QStringList entries;
+    for (const QString &name : QDir(folder).entryList(QDir::AllEntries | QDir::System
+                                                      | QDir::Hidden | QDir::NoDotAndDotDot))
+        entries << name + ": " + entryKind(QDir(folder).filePath(name));
+    return entries;
+}
+
+// Removes a file, link, node or folder.
+void removeEntry(const QString &path)
+{
+    if (!QFile::remove(path))
+        QDir(path).removeRecursively();
+}
+
+// Makes the entry of a row.
+bool makeEntry(Target target, const QString &path, const QByteArray &contents)
+{
+    const QByteArray name = QFile::encodeName(path);
+    switch (target) {
+    case Device:
+        // Like the system's null device, but in the test's own folder.
+        return ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    case Pipe:
+        return ::mkfifo(name.constData(), 0600) == 0;
+    case Folder:
+        return QDir().mkdir(path);
+    case Regular: {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+    }
+    default:
+        return true;
+    }
+}
+
+// The child process that saves under a file-size limit: the limit as a
+// user's shell sets it, SIGXFSZ at its default as a shell leaves it.
+class LimitedChild : public QProcess
+{
+public:
+    explicit LimitedChild(rlim_t bytes) : limit(bytes) {}
+
+protected:
+    void setupChildProcess() override
+    {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit fsize {limit, limit};
+        setrlimit(RLIMIT_FSIZE, &fsize);
+    }
+
+private:
+    rlim_t limit;
+};
+
+const char *const ChildOption = "--save-under-limit";
+
+// The child's own bytes: the unsaved edit that a failed save must keep.
+QByteArray editedBytes()
+{
+    return imageBytes(78);
+}
+
+// Runs as the program does, from its own start-up, then saves into the folder
+// given and closes the window, which writes the settings file there. Prints
+// what the user was shown and whether the edit is still held.
+int saveUnderLimit(int &argc, char **argv)
+{
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    const std::unique_ptr<QApplication> app = TStartup::makeApplication(argc, argv);
+    QDir::setCurrent(folder);
+    QPointer<PX920> w = new PX920;
+    ScriptPrompter *ask = ScriptPrompter::install(w);
+    w->installConfig(imageOf(editedBytes()));
+    ask->names << QDir(folder).filePath("a.kzq");
+    w->slSaveAs();
+    const bool kept = held(w) == editedBytes();
+    const QStringList shown = ask->take();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QString &line : shown)
+        std::printf("%s\n", line.toUtf8().constData());
+    std::printf("%s\n", kept && !w ? "edit kept" : "edit lost");
+    return 0;
+}
+
 } // namespace
 
 class TstConfigFile : public QObject
@@ -120,6 +244,9 @@ private slots:
     void recentFiles();
     void failedSave_data();
     void failedSave();
+    void writeTargets_data();
+    void writeTargets();
+    void saveUnderFileSizeLimit();
 
 private:
     QString path(const QString &name) const { return dir->filePath(name); }
@@ -141,6 +268,9 @@ void TstConfigFile::cleanup()
 {
     delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // What a row put in a writer's place.
+    removeEntry(QSettings(TSecurity::OrgName, TSecurity::AppName).fileName());
+    removeEntry(SettingsName);
     dir.reset();
 }
 
@@ -430,5 +560,144 @@ void TstConfigFile::failedSave()
     QCOMPARE(w->currentFile(), file);
 }
 
-QTEST_MAIN(TstConfigFile)
+void TstConfigFile::writeTargets_data()
+{
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<bool>("linked");
+    const struct
+    {
+        Writer writer;
+        const char *name;
+    } writers[] = {{SaveAs, "save as"}, {Settings, "settings file"}, {Recent, "recent files"}};
+    const struct
+    {
+        Target target;
+        const char *name;
+    } targets[] = {{Device, "device"},   {Pipe, "pipe"},       {Folder, "folder"},
+                   {Regular, "regular"}, {Nothing, "nothing"}};
+    for (const auto &writer : writers) {
+        for (const auto &target : targets) {
+            // The platform store is read on every start, and reading a pipe
+            // waits for a writer: no such store is written.
+            if (writer.writer == Recent && target.target == Pipe)
+                continue;
+            for (const bool linked : {true, false}) {
+                if (target.target == Nothing && !linked)
+                    continue; // the ordinary new file
+                QTest::addRow("%s, %s%s", writer.name, linked ? "link to " : "", target.name)
+                    << int(writer.writer) << int(target.target) << linked;
+            }
+        }
+    }
+}
+
+void TstConfigFile::writeTargets()
+{
+    QFETCH(int, writer);
+    QFETCH(int, target);
+    QFETCH(bool, linked);
+    const QString store = QSettings(TSecurity::OrgName, TSecurity::AppName).fileName();
+    const QString place = writer == SaveAs ? path("t.kzq")
+        : writer == Settings               ? QDir::current().absoluteFilePath(SettingsName)
+                                           : store;
+    QVERIFY(QDir().mkpath(QFileInfo(place).path()));
+    removeEntry(place);
+    const QString entry = linked ? path("entry") : place;
+    const QByteArray old("old contents");
+    if (!makeEntry(Target(target), entry, old)) {
+        if (target == Device && errno == EPERM)
+            QSKIP("a device node can be made only by root");
+        QFAIL("cannot make the entry");
+    }
+    if (linked)
+        QVERIFY(QFile::link(entry, place));
+    const QString kindBefore = entryKind(entry);
+    const QStringList before = listing(dir->path()) + listing(QFileInfo(place).path());
+
+    const QByteArray image = imageBytes(41);
+    w->installConfig(imageOf(image));
+    ask->names << (writer == Recent ? path("saved.kzq") : place);
+    if (writer == Settings) {
+        // Kept after closing, so that what it showed can still be read.
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->close();
+    } else {
+        w->slSaveAs();
+    }
+
+    const QStringList shown = ask->take();
+    if (writer != Settings) {
+        QCOMPARE(held(w), image);
+        QCOMPARE(w->currentFile(), writer == Recent ? path("saved.kzq") : place);
+    }
+    if (linked)
+        QCOMPARE(entryKind(place), "link to " + entry);
+    if (target == Regular || target == Nothing) {
+        // A regular file is replaced, a missing one made; a link stays a link.
+        QCOMPARE(entryKind(entry), QString("file"));
+        const QByteArray written = readFile(entry);
+        if (writer == SaveAs)
+            QCOMPARE(written, image);
+        else if (writer == Settings)
+            QCOMPARE(written.size(), int(TSettingsFile::Size));
+        else
+            QCOMPARE(recentList(), QStringList(path("saved.kzq")));
+        return;
+    }
+    // Anything else stays as it was, with nothing made beside it.
+    QCOMPARE(entryKind(entry), kindBefore);
+    QStringList after = listing(dir->path()) + listing(QFileInfo(place).path());
+    after.removeAll("saved.kzq: file");
+    QCOMPARE(after, before);
+    if (writer == SaveAs) {
+        QCOMPARE(shown.last(), u("warning Файл ") + place + u(" не удалось открыть."));
+        QVERIFY(recentList().isEmpty());
+    } else if (writer == Recent) {
+        // The configuration itself was saved.
+        QCOMPARE(readFile(path("saved.kzq")), image);
+        QCOMPARE(w->statusBar()->currentMessage(), u("Файл контроллера сохранен"));
+    } else {
+        // The settings file fails silently, as every settings file failure does.
+        QVERIFY(shown.isEmpty());
+    }
+}
+
+void TstConfigFile::saveUnderFileSizeLimit()
+{
+    const QByteArray oldImage = imageBytes(77);
+    const QByteArray oldSettings(TSettingsFile::Size, 's');
+    writeFile(path("a.kzq"), oldImage);
+    writeFile(path(SettingsName), oldSettings);
+
+    // Less than either file: both writes fail part-way.
+    LimitedChild child(100);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {ChildOption, dir->path()});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit); // not ended by SIGXFSZ
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList shown = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+    QCOMPARE(shown,
+             QStringList({u("save Coхранить файл R740-0 файл контроллера (*.kzq)"),
+                          u("warning Файл ") + path("a.kzq") + u(" не удалось записать."),
+                          "edit kept", ""}));
+    // The old files byte for byte, and nothing left beside them.
+    QCOMPARE(readFile(path("a.kzq")), oldImage);
+    QCOMPARE(readFile(path(SettingsName)), oldSettings);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"a.kzq", SettingsName}));
+}
+
+// The test's own main, which also runs the child that saves under a limit.
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], ChildOption) == 0)
+        return saveUnderLimit(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstConfigFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_configfile.moc"
