@@ -15,6 +15,8 @@
 
 namespace {
 const int LockTryMs = 100;
+// Sync requests a wait may send beyond one per outstanding request.
+const int SyncSpare = 2;
 const int PauseStepMs = 10;
 
 // Trace poll: Id 9 Op 2, the cadence after a poll with and without data.
@@ -291,6 +293,9 @@ void TThreadDev::setConnected(bool on)
             QMutexLocker locker(&connLock);
             connected = true;
         }
+        endOutage();
+        if (!connectLine.isEmpty())
+            postMessage(connectLine);
         postMessage(QStringLiteral("Установлено соединение с контроллером") + ' ' + dev);
     } else {
         {
@@ -307,8 +312,27 @@ void TThreadDev::setConnected(bool on)
 
 void TThreadDev::postMessage(const QString &text)
 {
-    if (!muted)
-        msgFifo->put(text.toUtf8());
+    if (outage) {
+        if (told.contains(text))
+            return;
+        told.insert(text);
+    }
+    lastLine = text;
+    msgFifo->put(text.toUtf8());
+}
+
+void TThreadDev::beginOutage()
+{
+    if (outage)
+        return;
+    outage = true;
+    told = {lastLine};
+}
+
+void TThreadDev::endOutage()
+{
+    outage = false;
+    told.clear();
 }
 
 void TThreadDev::onXferError() { }
@@ -335,27 +359,49 @@ QVector<quint32> TThreadDev::syncClasses() const
     return {TReplyOrder::key(0, 0), TReplyOrder::key(0, 3)};
 }
 
-int TThreadDev::awaitStep(quint16 id, quint8 op, int ms, bool *heard)
+int TThreadDev::sendSync(quint16 id, quint8 op, int ms)
+{
+    TPkt sync;
+    pktSetHeader(&sync, id, op, 0, 0, 0);
+    const int sent = sendRaw(&sync, wireRequest(&sync), ms);
+    if (sent <= 0)
+        return sent < 0 ? sent : -1;
+    replies.sent(id, op);
+    return sent;
+}
+
+int TThreadDev::awaitStep(quint16 id, quint8 op, int ms, bool *heard, bool force)
 {
     if (heard)
         *heard = false;
-    if (!replies.blocks(id, op))
+    if (!force && !replies.blocks(id, op))
         return 0;
     const QDeadlineTimer deadline(ms);
-    quint16 syncId = 0;
-    quint8 syncOp = 0;
-    // With every candidate outstanding nothing goes out: the wait still takes
-    // the replies that come and settles what they show answered.
-    if (replies.syncRequest(syncClasses(), &syncId, &syncOp)) {
-        TPkt sync;
-        pktSetHeader(&sync, syncId, syncOp, 0, 0, 0);
-        const int sent = sendRaw(&sync, wireRequest(&sync), ms);
-        if (sent <= 0)
-            return sent < 0 ? sent : -1;
-        replies.sent(syncId, syncOp);
-    }
+    const quint32 cls = TReplyOrder::key(id, op);
+    // Every round has a sync request out: its reply settles at least the
+    // oldest outstanding request of its class and all before, so the rounds
+    // go on until the request's class is free (forced: until nothing sent
+    // before is outstanding, the replies that came first passed over).
+    auto waiting = [&] { return force ? !replies.isEmpty() : replies.blocks(id, op); };
+    int budget = replies.size() + SyncSpare;
+    bool first = force;
+    bool syncOut = false;
+    quint32 syncCls = 0;
     TPkt reply;
-    while (replies.blocks(id, op)) {
+    while (first || waiting()) {
+        if (!syncOut) {
+            first = false;
+            quint16 syncId = 0;
+            quint8 syncOp = 0;
+            // Nothing left to ask: the wait fails now rather than at its end.
+            if (budget-- <= 0 || !replies.syncRequest(syncClasses(), cls, true, &syncId, &syncOp))
+                return -1;
+            const int sent = sendSync(syncId, syncOp, ms);
+            if (sent < 0)
+                return sent;
+            syncOut = true;
+            syncCls = TReplyOrder::key(syncId, syncOp);
+        }
         const int received = receiveRaw(&reply, deadline);
         if (received < 0)
             return received;
@@ -364,13 +410,61 @@ int TThreadDev::awaitStep(quint16 id, quint8 op, int ms, bool *heard)
         if (received < PktHeaderSize)
             continue;
         pktSwapHeader(&reply);
-        traceRecv(&reply, received, replies.settle(reply.Id, reply.Op));
+        traceRecv(&reply, received, replies.passing(&reply, received));
+        if (TReplyOrder::key(reply.Id, reply.Op) == syncCls)
+            syncOut = false;
     }
     return 0;
 }
 
+int TThreadDev::settleRepeat(TPkt *pkt, int received, const QDeadlineTimer &deadline)
+{
+    const quint16 id = pkt->Id;
+    const quint8 op = pkt->Op;
+    quint16 syncId = 0;
+    quint8 syncOp = 0;
+    // Only a class nothing outstanding uses tells it: the first reply of it
+    // is then the sync's own.
+    if (!replies.syncRequest(syncClasses(), TReplyOrder::key(id, op), false, &syncId, &syncOp))
+        return -1;
+    const int sent = sendSync(syncId, syncOp, qMax<qint64>(1, deadline.remainingTime()));
+    if (sent < 0)
+        return sent;
+    // The controller answers in order: a reply of the request's class before
+    // the sync's is its answer, and the copy was a repeat; else the copy was
+    // its answer.
+    int own = 0;
+    TPkt reply;
+    while (replies.outstanding(id, op) || replies.outstanding(syncId, syncOp)) {
+        const int n = receiveRaw(&reply, deadline);
+        if (n < 0) {
+            if (own)
+                break; // the answer came; the sync's is late
+            return n;
+        }
+        if (n < PktHeaderSize)
+            continue;
+        pktSwapHeader(&reply);
+        if (!own && replies.outstanding(id, op)
+            && pktCheckReply(id, op, &reply, n) == TReplyCheck::Accepted) {
+            traceRecv(pkt, received, TReplyOrder::TWhose::Repeat);
+            replies.take(&reply, n);
+            traceRecv(&reply, n);
+            std::memcpy(pkt, &reply, size_t(n));
+            own = n;
+            continue;
+        }
+        traceRecv(&reply, n, replies.passing(&reply, n));
+    }
+    if (own)
+        return own;
+    replies.take(pkt, received);
+    traceRecv(pkt, received);
+    return received;
+}
+
 void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply,
-                             bool late)
+                             const char *note)
 {
     const QByteArray gap("   ");
     const QByteArray head = QByteArray(prefix) + "Pkt.Id=0x" + hex(pkt->Id).toLatin1() + gap
@@ -380,8 +474,7 @@ void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count, boo
     count = qBound(0, count, int(PktMaxData));
     if (shortReply)
         line += " (принято 0x" + hex(uint(count)).toLatin1() + ')';
-    if (late)
-        line += " (запоздалый ответ)";
+    line += note;
     line += gap;
     if (!count || pkt->Id == LoginId) {
         postTrace(line);
@@ -420,16 +513,19 @@ void TThreadDev::postTrace(const QByteArray &line)
 void TThreadDev::traceSend(const TPkt *pkt)
 {
     if (level == TraceLevel)
-        tracePacket("Send->", pkt, pkt->WdS, false, false);
+        tracePacket("Send->", pkt, pkt->WdS, false, "");
 }
 
-void TThreadDev::traceRecv(const TPkt *pkt, int received, bool late)
+void TThreadDev::traceRecv(const TPkt *pkt, int received, TReplyOrder::TWhose whose)
 {
     if (level != TraceLevel)
         return;
     // Only what arrived is shown; a reply shorter than its RdS says so.
     const int arrived = received - PktHeaderSize;
-    tracePacket("Recv->", pkt, qMin<int>(pkt->RdS, arrived), arrived < pkt->RdS, late);
+    const char *note = whose == TReplyOrder::TWhose::Earlier ? " (запоздалый ответ)"
+        : whose == TReplyOrder::TWhose::Repeat               ? " (повтор ответа)"
+                                                             : "";
+    tracePacket("Recv->", pkt, qMin<int>(pkt->RdS, arrived), arrived < pkt->RdS, note);
 }
 
 void TThreadDev::traceError(TPkt *pkt, int result)

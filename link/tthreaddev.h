@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 #include <QMutex>
+#include <QSet>
+#include <QString>
 #include <QThread>
 
 class QDeadlineTimer;
@@ -103,7 +105,8 @@ protected:
                          int timeout);
     // One request and its reply, within timeout ms. Call awaitStep first,
     // wireRequest before sending, replies.sent once sent, replies.whose on
-    // every reply of 8 bytes or more, traceError on a failed transfer. Returns
+    // every reply of 8 bytes or more (settleRepeat for an Unsure one),
+    // traceError on a failed transfer. Returns
     // the bytes received, header included (at least 8), or a negative code;
     // the reply's header is left in host order.
     virtual int exchange(TPkt *pkt, int timeout) = 0;
@@ -125,16 +128,27 @@ protected:
     // number of bytes to send: 8 + WdS, never beyond the packet buffer.
     int wireRequest(TPkt *pkt);
     // Before a request of this Id and Op goes out: while an earlier one may
-    // still be answered, a sync request of another class goes first and every
-    // reply is passed over until the earlier ones are settled, within ms.
+    // still be answered, sync requests of another class go out, one at a time,
+    // and every reply is passed over until the earlier ones are settled,
+    // within ms; forced: one sync in any case, and until nothing sent before
+    // is outstanding (a pipe that may hold a reply nobody waits for).
     // Returns 0 when the request may go, else the transport's code of the
-    // last wait (nothing sent); heard: some reply came meanwhile.
-    int awaitStep(quint16 id, quint8 op, int ms, bool *heard = nullptr);
+    // last wait or -1 (nothing left to ask); heard: some reply came meanwhile.
+    int awaitStep(quint16 id, quint8 op, int ms, bool *heard = nullptr, bool force = false);
+    // One sync request out (its reply is not awaited here): the bytes sent,
+    // or a negative code.
+    int sendSync(quint16 id, quint8 op, int ms);
+    // pkt holds a copy of the reply taken last (TWhose::Unsure) for the
+    // request waiting: a sync request of another class settles whether it was
+    // a repeat. Returns the received count of the request's own reply, left
+    // in pkt in host order, or a negative code.
+    int settleRepeat(TPkt *pkt, int received, const QDeadlineTimer &deadline);
     // The packet trace of level 12. received: the bytes of the reply that
-    // arrived, header included; late: a reply passed over as an earlier
-    // request's.
+    // arrived, header included; whose: a reply passed over is marked late
+    // (an earlier request's) or as a repeat.
     void traceSend(const TPkt *pkt);
-    void traceRecv(const TPkt *pkt, int received, bool late = false);
+    void traceRecv(const TPkt *pkt, int received,
+                   TReplyOrder::TWhose whose = TReplyOrder::TWhose::Own);
     // A failed exchange: the header back to host order, then reportError.
     void traceError(TPkt *pkt, int result);
     // The report of a failed exchange of a request of this Id, then onXferError.
@@ -147,9 +161,15 @@ protected:
     // The form's transport has gone (the network session closed) before the
     // connected state could follow; setConnected(false) counts as well.
     void markLinkLost() { linkLost = true; }
-    // Posts nothing while muted (a USB look for the controller that fails
-    // repeats nothing the log has told of the outage).
+    // Puts the text into the message FIFO; during an outage a line the
+    // outage has told already is not told again.
     void postMessage(const QString &text);
+    // An outage: the link is down and the worker keeps looking for the
+    // controller. It begins with the line posted last (the failure's report)
+    // and ends with the connection, or when the looks stop.
+    void beginOutage();
+    void endOutage();
+    bool inOutage() const { return outage; }
     // Monitor samples of input n; routed only while bit n of the mask is set.
     void routeMonitor(quint8 input, const void *data, quint16 length);
     void setTrcMask(quint8 op, quint8 ch, quint8 value);
@@ -239,7 +259,8 @@ protected:
     static constexpr const char *DevName = "R-740";
 
     int level;
-    bool muted = false; // worker thread only
+    // Posted by setConnected(true) just before its own line, when it connects.
+    QString connectLine;
     // The requests on the link whose replies have not been taken; the forms
     // clear it with each new USB handle or network session.
     TReplyOrder replies;
@@ -266,7 +287,8 @@ private:
     void cmdRequest(const QByteArray *data, TFifoByteArray *fifo);
     // The trace lines of a packet with count data bytes; shortReply: fewer
     // arrived than RdS.
-    void tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply, bool late);
+    void tracePacket(const char *prefix, const TPkt *pkt, int count, bool shortReply,
+                     const char *note);
     void postTrace(const QByteArray &line);
 
     bool connected = false;
@@ -275,6 +297,10 @@ private:
     bool blockHeld = false; // worker thread only
     bool linkLost = false; // the link went away during the running command
     bool traceBehind = true; // the log has not taken the trace in time (or not yet read)
+    // Worker thread only: the outage and what it has told, the line posted last.
+    bool outage = false;
+    QSet<QString> told;
+    QString lastLine;
     QTimer *trcTimer = nullptr;
 };
 

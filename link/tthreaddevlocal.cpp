@@ -8,7 +8,6 @@
 #include "tusbport.h"
 
 #include <QDeadlineTimer>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <cstring>
 #include <usb.h>
@@ -25,7 +24,6 @@ const int EpMon = 0x82;
 const int ProductBufSize = 20;
 const int SizeOfferTimeout = 1000;
 const int ResetTimeout = 1000;
-const int SettleMs = 1000;
 // The smallest transfer size that leaves the boot-loader relay a block of 4.
 const int MinXfer = 14;
 
@@ -144,6 +142,8 @@ void TThreadDevLocal::deviceChange()
 
 void TThreadDevLocal::scanUsb()
 {
+    // A notice is news: what it finds is told.
+    endOutage();
     if (isConnected()) {
         usb_find_busses();
         usb_find_devices();
@@ -160,6 +160,7 @@ bool TThreadDevLocal::releaseHandle()
     // A new handle starts with a pipe that owes nothing: setting the
     // configuration resets the endpoints.
     replies.clear();
+    outOfStep = false;
     if (!handle)
         return false;
     usb_release_interface(handle, Interface);
@@ -247,7 +248,9 @@ bool TThreadDevLocal::negotiate()
     TPkt pkt;
     pkt.Data[0] = quint8(PktMaxSize >> 8);
     pkt.Data[1] = quint8(PktMaxSize & 0xFF);
+    freshPipe = true;
     const int received = transact(&pkt, 0, 2, 0, 2, 2, SizeOfferTimeout);
+    freshPipe = false;
     if (received < 0)
         return false; // a failed transfer has closed the device; a mismatch leaves it open
     // The answer becomes a read length into the packet buffer: only sizes that
@@ -266,11 +269,19 @@ void TThreadDevLocal::completeLink()
 {
     if (devName != QLatin1String(DevName))
         return;
-    if (!pause(SettleMs))
+    if (!pause(timing.settleMs))
         return;
-    postMessage(deviceLine(DevName, "подключен к шине USB"));
+    // During an outage the line waits for the connection it announces.
+    const QString onBus = deviceLine(DevName, "подключен к шине USB");
+    if (inOutage())
+        connectLine = onBus;
+    else
+        postMessage(onBus);
     setConnected(true);
-    checkDevice(true);
+    connectLine.clear();
+    // Once more, as at every open; not on a device the first one has closed.
+    if (handle)
+        checkDevice(true);
 }
 
 int TThreadDevLocal::readPipe(TPkt *pkt, int size, const QDeadlineTimer &deadline)
@@ -284,25 +295,40 @@ int TThreadDevLocal::readPipe(TPkt *pkt, int size, const QDeadlineTimer &deadlin
     return usb_bulk_read(handle, EpIn, reinterpret_cast<char *>(pkt), size, left);
 }
 
-int TThreadDevLocal::readReply(TPkt *pkt, quint16 id, quint8 op, int size, int ms, bool trace)
+int TThreadDevLocal::readReply(TPkt *pkt, quint16 id, quint8 op, quint16 rds, int size, int ms,
+                               bool relay)
 {
     const QDeadlineTimer deadline(ms);
     TPkt reply;
     for (;;) {
         // The request stays outstanding until its reply or a later one comes.
-        const int result = readPipe(&reply, size, deadline);
+        int result = readPipe(&reply, size, deadline);
         if (result < PktHeaderSize)
             return result;
         pktSwapHeader(&reply);
-        const TReplyOrder::TWhose whose = replies.whose(&reply, result, id, op);
-        if (trace)
-            traceRecv(&reply, result, whose == TReplyOrder::TWhose::Earlier);
-        if (whose == TReplyOrder::TWhose::Stray)
-            return ReplyStray;
+        TReplyOrder::TWhose whose = replies.whose(&reply, result, id, op, rds);
+        if (whose == TReplyOrder::TWhose::Unsure) {
+            if (!relay) {
+                result = settleRepeat(&reply, result, deadline);
+                if (result >= PktHeaderSize)
+                    std::memcpy(pkt, &reply, size_t(result));
+                return result;
+            }
+            // The relay's answers are alike; a repeat taken for one shows
+            // as a refused step, whose retry puts the pipe back in step.
+            replies.take(&reply, result);
+            whose = TReplyOrder::TWhose::Own;
+        }
+        if (!relay)
+            traceRecv(&reply, result, whose);
         if (whose == TReplyOrder::TWhose::Own) {
             std::memcpy(pkt, &reply, size_t(result));
             return result;
         }
+        // Right after a new configuration nothing can be answered but the
+        // size offer: what else comes out of the pipe is left over.
+        if (whose == TReplyOrder::TWhose::Stray && !freshPipe)
+            return ReplyStray;
     }
 }
 
@@ -323,6 +349,7 @@ int TThreadDevLocal::exchange(TPkt *pkt, int timeout)
 {
     const quint16 id = pkt->Id;
     const quint8 op = pkt->Op;
+    const quint16 rds = pkt->RdS;
     // The ordinary wait is a setting (tests shorten it); one a command asks
     // for besides it stays as it is.
     const int wait = timeout == XferTimeout ? timing.replyMs : timeout;
@@ -337,7 +364,7 @@ int TThreadDevLocal::exchange(TPkt *pkt, int timeout)
     result = sendRaw(pkt, length, wait);
     if (result > 0) {
         replies.sent(id, op);
-        result = readReply(pkt, id, op, PktMaxSize, wait, true);
+        result = readReply(pkt, id, op, rds, PktMaxSize, wait, false);
         if (result >= PktHeaderSize)
             return result;
         if (result == ReplyStray) {
@@ -356,6 +383,9 @@ int TThreadDevLocal::exchange(TPkt *pkt, int timeout)
 
 void TThreadDevLocal::onXferError()
 {
+    // Until the controller answers again, the looks for it tell nothing the
+    // log has told of the outage.
+    beginOutage();
     cmdDisconnect();
     if (lookTimer && !stopRequested())
         lookTimer->start(timing.lookAgainMs);
@@ -369,19 +399,21 @@ void TThreadDevLocal::slLookAgain()
     // not looked for meanwhile.
     usb_find_busses();
     usb_find_devices();
-    if (!controllerOnBus())
+    if (!controllerOnBus()) {
+        endOutage();
         return;
-    findDevice(ConfigNormal);
-    bool agreed = false;
-    {
-        // While it does not answer, a look fails as the first failure did,
-        // which the log has told: the transfer error and the lost connection
-        // are not told again, and the next look follows. A connection is told.
-        QScopedValueRollback<bool> quiet(muted, true);
-        agreed = negotiate();
     }
-    if (agreed)
+    findDevice(ConfigNormal);
+    if (negotiate())
         completeLink();
+    if (isConnected())
+        return;
+    // A step of the look failed: the next look follows at its pause. One that
+    // got its answers (not an R-740, or not compatible) is not repeated.
+    if (!handle && lookTimer && !stopRequested())
+        lookTimer->start(timing.lookAgainMs);
+    else
+        endOutage();
 }
 
 void TThreadDevLocal::cmdReset()
@@ -499,12 +531,16 @@ int TThreadDevLocal::exchangeBoot(TPkt *pkt, bool swapData)
 {
     const quint16 id = pkt->Id;
     const quint8 op = pkt->Op;
+    const quint16 rds = pkt->RdS;
     // Every relayed message has the same Id and Op: after one whose answer
     // did not come, the DSP's own answer to a sync request tells the late
     // answers from the next message's.
-    int result = awaitStep(id, op, timing.replyMs);
+    // After a refused step the pipe may hold an answer nobody waits for: a
+    // sync request puts it behind.
+    int result = awaitStep(id, op, timing.replyMs, nullptr, outOfStep);
     if (result < 0)
         return result;
+    outOfStep = false;
     if (swapData)
         CopySwap16(pkt->Data, pkt->Data, qMin<int>(pkt->WdS, PktMaxData));
     const int length = PktHeaderSize + qMin<int>(pkt->WdS, PktMaxData);
@@ -513,7 +549,7 @@ int TThreadDevLocal::exchangeBoot(TPkt *pkt, bool swapData)
     if (result < 0)
         return result;
     replies.sent(id, op);
-    result = readReply(pkt, id, op, qMin(maxXfer, int(PktMaxSize)), timing.relayMs, false);
+    result = readReply(pkt, id, op, rds, qMin(maxXfer, int(PktMaxSize)), timing.relayMs, true);
     if (result == ReplyStray) {
         postMessage(QString::fromUtf8(PktMismatchText));
         return -1;
@@ -590,6 +626,7 @@ bool TThreadDevLocal::bootRetry(Step step, TTaskSts &sts)
         // A lost link is not tried again: the command ends and says why.
         if (!handle)
             break;
+        outOfStep = true;
         if (attempt < BootAttempts)
             postMessage(QStringLiteral("Ошибка, повтор команды") + ' ' + QString::number(attempt));
     }
@@ -686,9 +723,13 @@ bool TThreadDevLocal::bootWrite(quint32 address, const quint8 *src, quint32 leng
             bool blockSent = false;
             const bool sent = bootRetry(
                 [&] {
-                    if (blockSent && bootRead(&pkt, a, count) && pkt.RdS >= count + 1
-                        && std::memcmp(pkt.Data + 1, from, count) == 0)
-                        return true;
+                    // Written again only once the read-back has shown it is not.
+                    if (blockSent) {
+                        if (!bootRead(&pkt, a, count))
+                            return false;
+                        if (pkt.RdS >= count + 1 && std::memcmp(pkt.Data + 1, from, count) == 0)
+                            return true;
+                    }
                     if (!bootCmd(&pkt, BootWriteMemory))
                         return false;
                     putBe32(pkt.Data, a);
@@ -741,6 +782,8 @@ bool TThreadDevLocal::bootWrite(quint32 address, const quint8 *src, quint32 leng
                 if (!matched)
                     postMessage(QStringLiteral("Ошибка сверки данных."));
             }
+            if (!matched)
+                outOfStep = true;
             if (!matched && attempt < BootAttempts && handle)
                 postMessage(QStringLiteral(" Повтор команды, попытка номер") + ' '
                             + QString::number(attempt));

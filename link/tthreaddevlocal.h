@@ -12,6 +12,7 @@ struct usb_dev_handle;
 enum : int {
     UsbRelayTimeout = 5000, // ms, each way of a boot-loader relay exchange
     UsbLookAgainMs = 1000, // after a failed transfer closed the device
+    UsbSettleMs = 1000, // after the size offer, before the controller counts as connected
 };
 
 // The waits of the USB worker. The program keeps the defaults; tests shorten
@@ -22,6 +23,7 @@ struct TUsbTiming
     int replyMs = XferTimeout; // an ordinary exchange
     int relayMs = UsbRelayTimeout; // a relayed boot-loader message
     int lookAgainMs = UsbLookAgainMs; // the next look for a controller still on the bus
+    int settleMs = UsbSettleMs; // between the size offer and the connection
 };
 
 // The worker over USB (libusb 0.1): finds the controller by its ids, opens and
@@ -84,6 +86,12 @@ protected:
     QTimer *lookTimer = nullptr;
     usb_dev_handle *handle = nullptr;
     void *epContext[3] = {};
+    // The size offer of a new configuration runs: a reply of another class is
+    // left over from before and passed over.
+    bool freshPipe = false;
+    // A relayed step was refused: the pipe may hold an answer nobody waits
+    // for, and the next message first waits for a sync request's.
+    bool outOfStep = false;
 
     // --- the MCU's UART boot loader, relayed by the DSP (Id 0 Op 7) -------------
     // One relay exchange, neither traced nor closing the device on failure.
@@ -101,13 +109,15 @@ protected:
 private:
     // Releases and closes the held handle, if any; true when there was one.
     bool releaseHandle();
-    // The reply to the request of this Id and Op just sent, within ms: the
-    // replies of outstanding earlier requests that come first are passed over
-    // (traced as late when trace). Returns the bytes received, the reply in
-    // pkt with its header in host order; a count below 8 or a transfer result
-    // as read (pkt unchanged); or ReplyStray for a reply of no request on the
-    // link.
-    int readReply(TPkt *pkt, quint16 id, quint8 op, int size, int ms, bool trace);
+    // The reply to the request of this Id and Op (asking rds data bytes) just
+    // sent, within ms: the replies of outstanding earlier requests and the
+    // repeats that come first are passed over (traced, but on the relay); a
+    // copy of the reply taken last is settled by a sync request (the relay
+    // takes it: its retries put a repeat right). Returns the bytes received,
+    // the reply in pkt with its header in host order; a count below 8 or a
+    // transfer result as read (pkt unchanged); or ReplyStray for a reply of
+    // no request on the link.
+    int readReply(TPkt *pkt, quint16 id, quint8 op, quint16 rds, int size, int ms, bool relay);
     // One read of the reply endpoint, at most size bytes, by the deadline.
     int readPipe(TPkt *pkt, int size, const QDeadlineTimer &deadline);
     // The relay's block size: 128, less for a small transfer size.

@@ -484,6 +484,7 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
         return -2;
     const quint16 id = pkt->Id;
     const quint8 op = pkt->Op;
+    const quint16 rds = pkt->RdS;
     if (PktHeaderSize + int(pkt->WdS) > NetPktMax) {
         // Cut or sent whole, it would not be what the caller asked for.
         postMessage(QString::fromUtf8(TxtTooLong).arg(NetPktMax));
@@ -501,8 +502,12 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
     TNetPkt frame;
     bool stale = false;
     while (tcp->receive(frame, 0)) {
-        if (frame.length >= PktHeaderSize)
-            replies.settle(qFromBigEndian<quint16>(frame.packet), frame.packet[2]);
+        if (frame.length >= PktHeaderSize) {
+            TPkt waiting;
+            std::memcpy(&waiting, frame.packet, frame.length);
+            pktSwapHeader(&waiting);
+            traceRecv(&waiting, frame.length, replies.passing(&waiting, frame.length));
+        }
         stale = true;
     }
     if (stale)
@@ -547,8 +552,17 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
             return -4;
         }
         pktSwapHeader(&reply);
-        const TReplyOrder::TWhose whose = replies.whose(&reply, n, id, op);
-        traceRecv(&reply, n, whose == TReplyOrder::TWhose::Earlier);
+        const TReplyOrder::TWhose whose = replies.whose(&reply, n, id, op, rds);
+        if (whose == TReplyOrder::TWhose::Unsure) {
+            const int own = settleRepeat(&reply, n, deadline);
+            if (own < PktHeaderSize) {
+                traceError(pkt, own);
+                return own;
+            }
+            std::memcpy(pkt, &reply, size_t(own));
+            return own;
+        }
+        traceRecv(&reply, n, whose);
         if (whose == TReplyOrder::TWhose::Own) {
             std::memcpy(pkt, &reply, size_t(n));
             return n;

@@ -112,7 +112,7 @@ void setProductString(int device, const QByteArray &productString)
         d->productString = productString;
 }
 
-void queueReply(int device, quint16 id, quint8 op, const QByteArray &data)
+void queueReply(int device, quint16 id, quint8 op, const QByteArray &data, int inMs)
 {
     TPkt head;
     pktSetHeader(&head, id, op, 0, 0, quint16(data.size()));
@@ -121,7 +121,8 @@ void queueReply(int device, quint16 id, quint8 op, const QByteArray &data)
     QMutexLocker lock(&bus.mutex);
     if (const auto d = find(bus, device)) {
         d->replies.append(
-            {QByteArray(reinterpret_cast<const char *>(&head), PktHeaderSize) + data, bus.now()});
+            {QByteArray(reinterpret_cast<const char *>(&head), PktHeaderSize) + data,
+             bus.now() + qMax(inMs, 0)});
         bus.changed.wakeAll();
     }
 }

@@ -19,13 +19,15 @@
 // Behaviour: plugging and unplugging change what the library sees at the next
 // usb_find_devices, as in libusb. A bulk read with nothing to return waits its
 // time-out and gives -ETIMEDOUT; any call on a device that has left the bus
-// gives -ENODEV. The controller takes configuration 2 (endpoints 0x01 out,
-// 0x81 in, 0x82 in: monitor blocks while an input is on); the DSP in boot mode
-// takes configuration 1 (endpoint 0x06 out, chunks of up to 64 bytes,
-// recorded); any other configuration gives -EINVAL. Configuration changes need
-// the interface released (-EBUSY); a second handle cannot claim interface 0
-// while another holds it (-EBUSY). String index 2 is the product string, 1 the
-// maker "Orvane". Devices have no configuration descriptors (config is null).
+// gives -ENODEV. A configuration change clears the replies that wait in the
+// pipe, not those still to come (a late one). The controller takes
+// configuration 2 (endpoints 0x01 out, 0x81 in, 0x82 in: monitor blocks while
+// an input is on); the DSP in boot mode takes configuration 1 (endpoint 0x06
+// out, chunks of up to 64 bytes, recorded); any other configuration gives
+// -EINVAL. Configuration changes need the interface released (-EBUSY); a second
+// handle cannot claim interface 0 while another holds it (-EBUSY). String index
+// 2 is the product string, 1 the maker "Orvane". Devices have no configuration
+// descriptors (config is null).
 
 #include <QByteArray>
 #include <QList>
@@ -67,8 +69,11 @@ void setProductString(int device, const QByteArray &productString);
 
 // A reply waiting in the reply pipe of the device ahead of what comes next, as
 // a late or repeated answer to an earlier request would: header Id, Op and
-// RdS = the data's size, then the data.
-void queueReply(int device, quint16 id, quint8 op, const QByteArray &data = QByteArray());
+// RdS = the data's size, then the data. With inMs, it comes out that much
+// later, so that a configuration change meanwhile does not clear it (a reply
+// the controller was still making).
+void queueReply(int device, quint16 id, quint8 op, const QByteArray &data = QByteArray(),
+                int inMs = 0);
 
 // The next call (times 1), several calls or every call (times 0) fails:
 // usb_open returns no handle, the others return result.

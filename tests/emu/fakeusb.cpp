@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -305,9 +306,15 @@ int usb_set_configuration(usb_dev_handle *h, int configuration)
                || d->kind == EmuUsb::Kind::Other) {
         result = -EINVAL;
     } else {
-        // A configuration change resets the endpoints.
+        // A configuration change resets the endpoints: what waits there is
+        // gone, but a reply the controller has not made yet still comes.
         d->configuration = configuration;
-        d->replies.clear();
+        const qint64 now = bus.now();
+        d->replies.erase(std::remove_if(d->replies.begin(), d->replies.end(),
+                                        [now](const TEmuUsbDevice::Pending &p) {
+                                            return p.readyAt <= now;
+                                        }),
+                         d->replies.end());
     }
     bus.logCall(QStringLiteral("usb_set_configuration %1 %2 -> %3")
                     .arg(dev(d))
@@ -378,7 +385,10 @@ int usb_bulk_write(usb_dev_handle *h, int endpoint, const char *bytes, int size,
             bus.devices.removeAll(d);
             result = -ENODEV;
         } else if (reply.action == TEmuReply::Send) {
-            d->replies.append({reply.bytes, bus.now() + reply.delayMs});
+            const qint64 at = bus.now() + reply.delayMs;
+            d->replies.append({reply.bytes, at});
+            if (reply.repeatMs >= 0)
+                d->replies.append({reply.bytes, at + reply.repeatMs});
         }
         bus.changed.wakeAll();
     } else if (result == 0) {

@@ -59,6 +59,8 @@ const char *faultName(TEmuFault f)
         return "RefuseLogin";
     case TEmuFault::BootNack:
         return "BootNack";
+    case TEmuFault::Repeat:
+        return "Repeat";
     }
     return "";
 }
@@ -677,6 +679,8 @@ TEmuReply TEmuModel::request(const QByteArray &wire, TEmuFront front, TEmuSessio
         reply.bytes.truncate(param);
     if (hit(TEmuFault::Late, pkt.Id, pkt.Op, &param))
         reply.delayMs = param;
+    if (hit(TEmuFault::Repeat, pkt.Id, pkt.Op, &param))
+        reply.repeatMs = param;
     reply.action = TEmuReply::Send;
     return reply;
 }

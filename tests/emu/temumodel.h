@@ -42,6 +42,7 @@ enum class TEmuFault {
             // connection is closed
     RefuseLogin, // the credentials are refused (header-only reply)
     BootNack, // the boot loader answers a relayed message with NACK, unread
+    Repeat, // the reply goes twice, the copy param ms (default 0) after it (a retransmission)
 };
 
 // One request as the model saw it.
@@ -65,6 +66,7 @@ struct TEmuReply
     Action action = Drop;
     QByteArray bytes; // the reply as it travels: header in wire order, then data
     int delayMs = 0;
+    int repeatMs = -1; // a copy follows this many ms after the reply; -1: none
 };
 
 // The login and RTP state of one network session, kept by the network front.

@@ -230,7 +230,10 @@ void TEmuNetWorker::handle(Session *s, const QByteArray &frame)
     }
     if (reply.action != TEmuReply::Send)
         return;
-    s->out.append({reply.bytes, clock.elapsed() + reply.delayMs});
+    const qint64 at = clock.elapsed() + reply.delayMs;
+    s->out.append({reply.bytes, at});
+    if (reply.repeatMs >= 0)
+        s->out.append({reply.bytes, at + reply.repeatMs});
     pump(s);
     if (sink && frame.size() >= 8) {
         const quint16 id = qFromBigEndian<quint16>(frame.constData());

@@ -15,8 +15,11 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 // Lost, late and stray replies over both roads, against the emulated
@@ -48,6 +51,16 @@ private:
         SilentRead, // the controller silent for a while during a read
         SilentUpload, // and during an MCU upload
         PortLate, // a port's statistics answered late, two port windows polling
+        RepeatPort, // one port record sent twice, two port windows polling
+        RepeatRead, // one read chunk sent twice
+        RepeatProgram, // one reply of the write's programming sent twice
+        RepeatVerify, // one read-back chunk of a write sent twice
+        SyncsLost, // a relayed message and both sync requests after it lost
+        LookStray, // the look after a time-out meets a stray reply at its size offer
+        LookOpenFails, // the look's usb_open fails once
+        LookConfigFails, // its usb_set_configuration fails once
+        LookClaimFails, // its usb_claim_interface fails once
+        SizeOfferOnly, // the controller answers the size offer, not the identity
     };
 
     bool connectLink(Front road, int level);
@@ -55,7 +68,15 @@ private:
     QByteArray request(const QByteArray &answer);
     // Runs the fault's case; returns how it ended as the user sees it.
     QString runCase(Fault fault);
-    QString portWindows();
+    // Both ports' windows poll while fault() breaks one reply; no window shows
+    // the other port's record, and the polls go on with their own.
+    QString portWindows(const std::function<bool(TEmuModel &)> &fault, int watchMs);
+    // A request answered after the wait: the time-out closes the device.
+    bool stall();
+    // The looks after a time-out until the controller is back (at most ms).
+    QString back(int ms = 5000);
+    // The image a read brings; empty after a failed read.
+    QByteArray readImage();
 
     TUsbTiming usb;
     TNetTiming net;
@@ -89,10 +110,9 @@ void TstLinkFaults::initTestCase()
     usb.replyMs = 400;
     usb.relayMs = 150;
     usb.lookAgainMs = 100;
-    TThreadDevLocal::setTiming(usb);
+    usb.settleMs = 50;
     net.replyMs = 500;
     net.reconnectMs = 1000;
-    TThreadDevRemote::setTiming(net);
 }
 
 void TstLinkFaults::cleanupTestCase()
@@ -101,10 +121,14 @@ void TstLinkFaults::cleanupTestCase()
     TThreadDevRemote::setTiming(TNetTiming());
 }
 
+// Every case from a clean link and controller, whatever the one before left.
 void TstLinkFaults::init()
 {
+    TThreadDevLocal::setTiming(usb);
+    TThreadDevRemote::setTiming(net);
     EmuUsb::reset();
     device = EmuUsb::plugController();
+    payload.clear();
 }
 
 void TstLinkFaults::cleanup()
@@ -112,6 +136,7 @@ void TstLinkFaults::cleanup()
     fx.reset();
     netFront.reset();
     QCoreApplication::sendPostedEvents();
+    EmuUsb::reset();
 }
 
 bool TstLinkFaults::connectLink(Front road, int level)
@@ -163,12 +188,35 @@ void TstLinkFaults::faults_data()
                                                       << (noSecondRetry + QStringList {QStringLiteral("Ошибка Boot Pkt[0x7F]=>0x1F")});
     QTest::newRow("USB: stray, then the late reply")  << int(StrayThenLate) << int(Usb) << 1 << "|new" << QStringList {Mismatch} << QStringList {usbTimeout, Lost};
     QTest::newRow("USB: reply of an earlier class")   << int(EarlierClass) << int(Usb) << 1 << "|new" << QStringList {Mismatch} << QStringList {usbTimeout, Lost};
-    // Closed by the time-out, opened again as at start.
-    QTest::newRow("USB: stall, controller plugged")   << int(UsbStall) << int(Usb) << 1 << "E"
+    // Closed by the time-out, opened again as at start; the late reply comes
+    // out of the pipe after the reopen's new configuration.
+    QTest::newRow("USB: stall, late reply after the reopen")   << int(UsbStall) << int(Usb) << 1 << "E"
                                                       << QStringList {usbTimeout, Lost} << QStringList {Mismatch};
     QTest::newRow("network: silence during a read")   << int(SilentRead) << int(Net) << 1 << "E" << QStringList {netTimeout} << QStringList {Mismatch, Lost};
     QTest::newRow("network: silence during an upload") << int(SilentUpload) << int(Net) << 1 << "E D" << QStringList {netTimeout} << QStringList {Mismatch, Lost};
     QTest::newRow("network: port record late")        << int(PortLate) << int(Net) << 1 << "own records" << QStringList() << QStringList {Mismatch, Lost};
+    // A reply sent twice costs no exchange, and nothing is taken for another's.
+    const QStringList quiet {Mismatch, Lost, usbTimeout, netTimeout};
+    for (int road : {int(Usb), int(Net)}) {
+        const char *on = road == Usb ? "USB" : "network";
+        QTest::newRow(qPrintable(QStringLiteral("%1: port record repeated").arg(on)))        << int(RepeatPort) << road << 1 << "own records" << QStringList() << quiet;
+        QTest::newRow(qPrintable(QStringLiteral("%1: read chunk repeated").arg(on)))         << int(RepeatRead) << road << 1 << "D whole" << QStringList() << quiet;
+        QTest::newRow(qPrintable(QStringLiteral("%1: programming reply repeated").arg(on)))  << int(RepeatProgram) << road << 1 << "D whole" << QStringList() << quiet;
+        QTest::newRow(qPrintable(QStringLiteral("%1: read-back chunk repeated").arg(on)))    << int(RepeatVerify) << road << 1 << "D whole" << QStringList() << quiet;
+    }
+    QTest::newRow("USB relay: message and both syncs lost") << int(SyncsLost) << int(Usb) << 11 << Upload
+                                                      << QStringList {QStringLiteral("Ошибка, повтор команды 3")} << QStringList {QStringLiteral("Ошибка, повтор команды 4"), Mismatch};
+    // After a time-out: the link down once, back once, whatever failed between.
+    const QStringList downOnce {usbTimeout, Lost, OnBus};
+    QTest::newRow("USB look: stray at the size offer") << int(LookStray) << int(Usb) << 1 << "back" << downOnce << QStringList {Mismatch};
+    QTest::newRow("USB look: open fails once")         << int(LookOpenFails) << int(Usb) << 1 << "back"
+                                                      << (downOnce + QStringList {QStringLiteral("Доступ к USB устройству запрещен")}) << QStringList {Mismatch};
+    QTest::newRow("USB look: configuration fails once") << int(LookConfigFails) << int(Usb) << 1 << "back"
+                                                      << (downOnce + QStringList {QStringLiteral("Конфигурация контроллера не доступна, Error=-16")}) << QStringList {Mismatch};
+    QTest::newRow("USB look: claim fails once")        << int(LookClaimFails) << int(Usb) << 1 << "back"
+                                                      << (downOnce + QStringList {QStringLiteral("Интерфейс контроллера не доступен")}) << QStringList {Mismatch};
+    QTest::newRow("USB look: size offer answered only") << int(SizeOfferOnly) << int(Usb) << 1 << "back"
+                                                      << downOnce << QStringList {QStringLiteral("ошибка=-1"), Mismatch};
     // clang-format on
 }
 
@@ -195,10 +243,16 @@ void TstLinkFaults::faults()
 
     QCOMPARE(runCase(Fault(fault)), end);
     const QString log = fx->log.join('\n');
+    // A number in a text ends where its digits end: "=-1" is not "=-110".
+    auto count = [&](const QString &text) {
+        const QRegularExpression re(QRegularExpression::escape(text) + QStringLiteral("(?!\\d)"));
+        return int(std::count_if(fx->log.begin(), fx->log.end(),
+                                 [&](const QString &line) { return re.match(line).hasMatch(); }));
+    };
     for (const QString &line : once)
-        QVERIFY2(fx->countLog(line) == 1, qPrintable(line + QStringLiteral(" in\n") + log));
+        QVERIFY2(count(line) == 1, qPrintable(line + QStringLiteral(" in\n") + log));
     for (const QString &line : never)
-        QVERIFY2(!fx->hasLog(line), qPrintable(line + QStringLiteral(" in\n") + log));
+        QVERIFY2(count(line) == 0, qPrintable(line + QStringLiteral(" in\n") + log));
     if (!payload.isEmpty())
         QCOMPARE(EmuUsb::model().mcuPeek(0x080A0000, payload.size()), payload);
 
@@ -288,15 +342,118 @@ QString TstLinkFaults::runCase(Fault fault)
         return ends;
     }
     case PortLate:
-        return portWindows();
+        return portWindows(
+            [](TEmuModel &m) {
+                m.setFault(TEmuFault::Late, 1, TEmuPort::Id, 1, PortStallMs);
+                return QTest::qWaitFor([&] { return m.faultHits(TEmuFault::Late) == 1; }, 5000);
+            },
+            PortStallMs);
+    case RepeatPort:
+    case RepeatRead:
+    case RepeatProgram:
+    case RepeatVerify: {
+        // Over the network the copy comes after the next request went out,
+        // as it does on a busy controller; on USB it waits in the pipe.
+        const int later = netFront ? 20 : 0;
+        if (fault == RepeatPort) {
+            return portWindows(
+                [later](TEmuModel &m) {
+                    m.setFault(TEmuFault::Repeat, 1, TEmuPort::Id, 1, later);
+                    return QTest::qWaitFor([&] { return m.faultHits(TEmuFault::Repeat) == 1; },
+                                           5000);
+                },
+                3000);
+        }
+        const QByteArray image = readImage();
+        if (image.isEmpty())
+            return QStringLiteral("no image");
+        // SPI requests of a write: the status, the enable and the page of
+        // each page; the read-back chunks follow the last page's.
+        model.setFaultLater(TEmuFault::Repeat,
+                            fault == RepeatRead ? 12 : fault == RepeatProgram ? 6 : 110, 1, 0, 1,
+                            later);
+        QString ends;
+        if (fault == RepeatRead) {
+            const QList<TStsRec> recs = Sts::run(*fx, CmdReadConfig, nullptr);
+            ends = Sts::name(recs.value(recs.size() - 1));
+            QByteArray again(ImageLayout::Image.size, '\0');
+            if (!fx->link.getImage(again.data()) || again.mid(4) != image.mid(4))
+                return ends + QStringLiteral(" wrong data");
+        } else {
+            const QList<TStsRec> recs = Sts::run(*fx, CmdWriteConfig, &image);
+            ends = Sts::name(recs.value(recs.size() - 1));
+        }
+        if (model.faultHits(TEmuFault::Repeat) != 1)
+            return QStringLiteral("fault missed");
+        if (!model.configurationValid()
+            || model.configuration() != image.mid(40, TEmuModel::ConfigSize))
+            return ends + QStringLiteral(" memory changed");
+        return ends + QStringLiteral(" whole");
+    }
+    case SyncsLost:
+        // The line packets, the opening, then the block's Write Memory and
+        // the two sync requests after it: every request of Id 0 goes unheard.
+        model.setFaultLater(TEmuFault::NoReply, 2 + BlockTwo, 3, 0);
+        payload = Sts::pattern(300, fault);
+        return Sts::text(Sts::run(*fx, CmdMcuSoft, &payload));
+    case LookStray:
+        // Still on its way as the pipe is reset: it comes out at the size offer.
+        EmuUsb::queueReply(device, 0x77, 0, "who", usb.replyMs + usb.lookAgainMs + 200);
+        return stall() ? back() : QStringLiteral("no stall");
+    case LookOpenFails:
+    case LookConfigFails:
+    case LookClaimFails:
+        // Nothing opens the device before the look.
+        EmuUsb::failCall(fault == LookOpenFails       ? EmuUsb::Call::Open
+                             : fault == LookConfigFails ? EmuUsb::Call::SetConfiguration
+                                                        : EmuUsb::Call::ClaimInterface);
+        return stall() ? back() : QStringLiteral("no stall");
+    case SizeOfferOnly: {
+        model.setFault(TEmuFault::NoReply, 0, 0, 0);
+        if (!stall())
+            return QStringLiteral("no stall");
+        // A dozen looks: the first may tell what is new, the others nothing.
+        if (!QTest::qWaitFor([&] { return model.count(0, 2) >= 2; }, 5000))
+            return QStringLiteral("no look");
+        const int lines = fx->log.size();
+        if (!QTest::qWaitFor([&] { return model.count(0, 2) >= 12; }, 20000))
+            return QStringLiteral("looks stopped");
+        if (fx->log.size() != lines)
+            return QStringLiteral("%1 lines in 10 looks").arg(fx->log.size() - lines);
+        model.clearFault(TEmuFault::NoReply);
+        return back();
+    }
     }
     return QString();
+}
+
+bool TstLinkFaults::stall()
+{
+    EmuUsb::model().setFault(TEmuFault::Late, 1, 12, 0, 2 * usb.replyMs);
+    return request("late").isEmpty() && fx->waitConnected(false, 1000);
+}
+
+QString TstLinkFaults::back(int ms)
+{
+    if (!fx->waitConnected(true, ms) || !fx->sync())
+        return QStringLiteral("not back");
+    return request("back") == "back" ? QStringLiteral("back") : QStringLiteral("no reply");
+}
+
+QByteArray TstLinkFaults::readImage()
+{
+    const QList<TStsRec> recs = Sts::run(*fx, CmdReadConfig, nullptr);
+    QByteArray image(ImageLayout::Image.size, '\0');
+    if (Sts::name(recs.value(recs.size() - 1)) != QLatin1String("D")
+        || !fx->link.getImage(image.data()))
+        return QByteArray();
+    return image;
 }
 
 // Both ports' statistics windows poll; one port record is answered 11.5 s late,
 // holding back every reply after it. No window shows the other port's record,
 // and the polls get their own records once the controller answers.
-QString TstLinkFaults::portWindows()
+QString TstLinkFaults::portWindows(const std::function<bool(TEmuModel &)> &fault, int watchMs)
 {
     TEmuModel &model = EmuUsb::model();
     const QByteArray config = model.configuration();
@@ -318,8 +475,7 @@ QString TstLinkFaults::portWindows()
     for (int port = 0; port < 2; ++port)
         pages[port] = windows[port]->page(1);
 
-    model.setFault(TEmuFault::Late, 1, TEmuPort::Id, 1, PortStallMs);
-    if (!QTest::qWaitFor([&] { return model.faultHits(TEmuFault::Late) == 1; }, 5000))
+    if (!fault(model))
         return QStringLiteral("fault missed");
     QElapsedTimer stall;
     stall.start();
@@ -330,11 +486,11 @@ QString TstLinkFaults::portWindows()
     const bool polling = QTest::qWaitFor(
         [&] {
             mixed = mixed || !ownWords();
-            if (polled < 0 && stall.elapsed() > PortStallMs)
+            if (polled < 0 && stall.elapsed() > watchMs)
                 polled = model.count(TEmuPort::Id, 1);
             return polled >= 0 && model.count(TEmuPort::Id, 1) >= polled + 6;
         },
-        PortStallMs + 10000);
+        watchMs + 10000);
     const bool rebuilt = !pages[0] || !pages[1] || pages[0] != windows[0]->page(1)
         || pages[1] != windows[1]->page(1);
     if (mixed || rebuilt)
