@@ -120,6 +120,11 @@ TField TField::masked() const
     return with(*this, &TField::password, true);
 }
 
+TField TField::inSteps(int unit) const
+{
+    return with(*this, &TField::step, unit);
+}
+
 int TField::storedSize() const
 {
     switch (encoding) {

@@ -20,13 +20,14 @@ enum class TEncoding {
 };
 
 enum class TControl {
-    Spin, // QSpinBox, 60 x 20, range minimum .. maximum
+    Spin, // QSpinBox, 60 x 20, range minimum .. maximum, in steps (tstepped.h)
     Combo, // QComboBox with the choices' values as item data
     Check, // QCheckBox, 20 x 20: 1 or 0, or one bit of the value
     Line, // QLineEdit of maximum length
     Address, // TIpAddrEdit for an IPv4 address; an address that does not read refuses the store
     Hex, // "0x" and a line edit of maximum digits hexadecimal characters (thex.h)
-    Timer, // QDoubleSpinBox, 60 x 20, in ms: a count of timer ticks, minimum .. maximum ticks
+    Timer, // QDoubleSpinBox, 60 x 20, in ms: a count of timer ticks, minimum .. maximum ticks;
+           // a typed time is held to a whole tick (tstepped.h)
 };
 
 // The controller's timer tick. A timer is shown as ticks x 31.25 ms and
@@ -75,6 +76,9 @@ struct TField
     TField bits(int first, int count) const;
     // A line edit that shows its text masked.
     TField masked() const;
+    // A spin box of a value its record keeps in whole steps (value / step, the
+    // rest dropped): a typed value is held to the step below (tstepped.h).
+    TField inSteps(int step) const;
 
     // The bytes of the record the field stores (0 for None).
     int storedSize() const;
@@ -88,6 +92,7 @@ struct TField
     int minimum = 0;
     int maximum = 0; // of a spin box or timer; the maximum length of a line edit; hex digits
     int width = 0; // of a hex edit
+    int step = 1; // of a spin box
     QList<TChoice> choices;
     qint64 value = 0; // the default of a number
     QString text; // the default of a text

@@ -2,6 +2,7 @@
 
 #include "thex.h"
 #include "tipaddredit.h"
+#include "tstepped.h"
 #include "ttexts.h"
 #include "wdevpage.h"
 
@@ -215,7 +216,8 @@ void TForm::add(const QList<TField> &fields)
         QWidget *control = nullptr;
         switch (field.control) {
         case TControl::Spin: {
-            auto *spin = new QSpinBox(grid);
+            auto *spin = new TStepSpinBox(grid);
+            spin->setSingleStep(field.step);
             spin->setRange(field.minimum, field.maximum);
             spin->setFixedSize(60, RowHeight);
             control = spin;
@@ -255,10 +257,7 @@ void TForm::add(const QList<TField> &fields)
             control = newHexEdit(grid, field.maximum, field.width);
             break;
         case TControl::Timer: {
-            auto *spin = new QDoubleSpinBox(grid);
-            spin->setDecimals(2);
-            spin->setSingleStep(TimerTickMs);
-            spin->setRange(field.minimum * TimerTickMs, field.maximum * TimerTickMs);
+            QDoubleSpinBox *spin = newTimerSpin(grid, field.minimum, field.maximum);
             spin->setFixedSize(60, RowHeight);
             control = spin;
             break;

@@ -52,14 +52,8 @@ void StringToField(const QString &text, void *field, int size)
 {
     if (size <= 0)
         return;
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() > size) {
-        // Cut at a character boundary: a split character would not read back.
-        int cut = size;
-        while (cut > 0 && (quint8(bytes.at(cut)) & 0xC0) == 0x80)
-            --cut;
-        bytes.truncate(cut);
-    }
+    // Cut at a character boundary: a split character would not read back.
+    QByteArray bytes = text.left(FieldFittingLength(text, size)).toUtf8();
     bytes.append('\0');
     if (bytes.size() < size) {
         while (bytes.size() % 8)
@@ -69,4 +63,20 @@ void StringToField(const QString &text, void *field, int size)
             bytes.append(char(QRandomGenerator::global()->generate() & 0xFF));
     }
     CopyBytes(field, bytes.constData(), size);
+}
+
+int FieldFittingLength(const QString &text, int size)
+{
+    int length = text.size();
+    int bytes = text.toUtf8().size();
+    while (length > 0 && bytes > size) {
+        // A surrogate pair is one character.
+        const int step = length > 1 && text.at(length - 1).isLowSurrogate()
+                && text.at(length - 2).isHighSurrogate()
+            ? 2
+            : 1;
+        bytes -= text.mid(length - step, step).toUtf8().size();
+        length -= step;
+    }
+    return length;
 }

@@ -23,5 +23,8 @@ QString FieldToString(const void *field, int size);
 // size. A text that does not fit is cut to the field at a character boundary
 // (and has no NUL when it then fills the field).
 void StringToField(const QString &text, void *field, int size);
+// The characters of text that StringToField keeps in a field of size bytes:
+// the longest beginning whose UTF-8 fits, of whole characters.
+int FieldFittingLength(const QString &text, int size);
 
 #endif // TBYTES_H

@@ -36,21 +36,6 @@ QString version(int major, int minor, int build)
     return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(build);
 }
 
-// The UTF-8 length of text cut to whole characters until it fits in bytes.
-int fittingLength(const QString &text, int bytes)
-{
-    int length = text.size();
-    int size = text.toUtf8().size();
-    while (length > 0 && size > bytes) {
-        int step = 1;
-        if (length > 1 && text.at(length - 1).isLowSurrogate()
-            && text.at(length - 2).isHighSurrogate())
-            step = 2;
-        size -= text.mid(length - step, step).toUtf8().size();
-        length -= step;
-    }
-    return length;
-}
 } // namespace
 
 WDevBoard::WDevBoard(QWidget *parent, int id, const TSection &identRec, const TSection &boardId,
@@ -139,6 +124,7 @@ void WDevBoard::buildForm()
     lblSerial = new QLabel(none, head);
     lblSerial->setObjectName(QStringLiteral("serial"));
     spSerial = new QSpinBox(head);
+    spSerial->setObjectName(QStringLiteral("spSerial"));
     spSerial->setRange(TBoardId::SerialMin, TBoardId::SerialMax);
     spSerial->setSingleStep(1);
     spSerial->setFixedHeight(RowHeight);
@@ -146,6 +132,7 @@ void WDevBoard::buildForm()
     lblDate = new QLabel(none, head);
     lblDate->setObjectName(QStringLiteral("date"));
     edDate = new QDateEdit(QDate::currentDate(), head);
+    edDate->setObjectName(QStringLiteral("edDate"));
     edDate->setCalendarPopup(true);
     edDate->setFixedHeight(RowHeight);
     if (editsIds()) {
@@ -174,11 +161,13 @@ void WDevBoard::buildForm()
 
     addLabel(tr8("Редактировать текст описания") + QLatin1Char(':'), 7, 0, 3);
     chkText = new QCheckBox(head);
+    chkText->setObjectName(QStringLiteral("chkText"));
     chkText->setFixedSize(20, 20);
     grid->addWidget(chkText, 7, 3);
     box->addWidget(head);
 
     edText = new QPlainTextEdit(content);
+    edText->setObjectName(QStringLiteral("edText"));
     edText->setReadOnly(true);
     box->addWidget(edText);
 
@@ -203,7 +192,13 @@ void WDevBoard::buildForm()
 
 void WDevBoard::showData(const TSection &boardId, const TSection &text)
 {
-    if (ident.deviceType() != DevModelR740)
+    // The page of another controller type shows none of the stored values and
+    // stores none, so it offers no edit for its button to drop.
+    const bool r740 = ident.deviceType() == DevModelR740;
+    for (QWidget *edit : {static_cast<QWidget *>(chkText), static_cast<QWidget *>(spSerial),
+                          static_cast<QWidget *>(edDate)})
+        edit->setEnabled(r740);
+    if (!r740)
         return;
     const TBoardId record(boardId.at(0, TBoardId::Size));
     lblModel->setText(QStringLiteral("R-740"));
@@ -273,7 +268,7 @@ void WDevBoard::slTxt()
     if (cutting)
         return;
     const QString text = edText->toPlainText();
-    const int keep = fittingLength(text, TextSize);
+    const int keep = FieldFittingLength(text, TextSize);
     if (keep == text.size())
         return;
     // The end is cut off; the editor's own cursor keeps its place.

@@ -39,7 +39,8 @@ public:
     WDevBoard(QWidget *parent, int id, const TSection &identRec, const TSection &boardId,
               const TSection &text, int level);
 
-    // Fills the page from the records, only for an R-740 (device type 5).
+    // Fills the page from the records, only for an R-740 (device type 5); for
+    // another type the page's edits are disabled, as nothing would be stored.
     void showData(const TSection &boardId, const TSection &text);
     // The default identity and identifier record, an empty description.
     void setDefaults(const TSection &boardId);

@@ -22,9 +22,11 @@ QList<TField> fields()
                        {tr8("Адаптивный"), WDevDecoder::Adaptive}}),
         TField::spin("spinBuffer", tr8("Длительность буфера") + range, 0, TEncoding::None, MinMs,
                      MaxMs)
+            .inSteps(WDevDecoder::FrameMs)
             .byDefault(40),
         TField::spin("spinLimit", tr8("Ограничение длительности буфера") + range, 0,
                      TEncoding::None, MinMs, MaxMs)
+            .inSteps(WDevDecoder::FrameMs)
             .byDefault(160),
     };
 }
@@ -44,10 +46,8 @@ WDevDecoder::WDevDecoder(QWidget *parent, int id, TDevLink *link, const TSection
     comboMode = form->control<QComboBox>("comboMode");
     spinBuffer = form->control<QSpinBox>("spinBuffer");
     spinLimit = form->control<QSpinBox>("spinLimit");
-    for (QSpinBox *spin : {spinBuffer, spinLimit}) {
-        spin->setSingleStep(FrameMs);
+    for (QSpinBox *spin : {spinBuffer, spinLimit})
         spin->setFixedWidth(comboMode->width() / 2);
-    }
     form->onDefaults([this] { slMode(comboMode->currentIndex()); });
     form->onLoad([this](const TSection &stored) { loadRecord(stored); });
     form->onStore([this](const TSection &stored) {

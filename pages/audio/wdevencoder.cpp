@@ -1,6 +1,7 @@
 #include "wdevencoder.h"
 
 #include "kit/tform.h"
+#include "kit/tstepped.h"
 #include "kit/ttexts.h"
 #include "kit/wdevpage.h"
 
@@ -119,7 +120,8 @@ void WDevEncoder::build(int level)
     };
     auto spin = [&](const char *key, const QString &label, int minimum, int maximum, int step,
                     bool shown) {
-        auto *box = new QSpinBox(grid);
+        // A time is stored in whole frames: a typed one is held to a frame.
+        auto *box = new TStepSpinBox(grid);
         box->setObjectName(QLatin1String(key));
         box->setRange(minimum, maximum);
         box->setSingleStep(step);

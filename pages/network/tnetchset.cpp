@@ -43,6 +43,10 @@ const Link Links[] = {
      SLOT(slPort(quint8, quint16))},
     {&TNetChSet::addr, SIGNAL(sgUdpPortSrc(quint8, quint16)), &TNetChSet::lcp,
      SLOT(slPortSrc(quint8, quint16))},
+    // The RTP port typed on "Сеть" is the RTP page's too: a protocol change
+    // sends that page's ports again.
+    {&TNetChSet::addr, SIGNAL(sgUdpPortSrc(quint8, quint16)), &TNetChSet::rtp,
+     SLOT(slPortSrc(quint8, quint16))},
     {&TNetChSet::addr, SIGNAL(sgUdpPortDst(quint8, quint16)), &TNetChSet::lcp,
      SLOT(slPortDst(quint8, quint16))},
     {&TNetChSet::addr, SIGNAL(sgTcpPortSrc(quint8, quint16)), &TNetChSet::tcpPorts,
@@ -80,6 +84,9 @@ const Link Links[] = {
      SLOT(slUdpPortDst(quint8, quint16))},
     {&TNetChSet::rtp, SIGNAL(sgPortSrc(quint8, quint16)), &TNetChSet::udp,
      SLOT(slPort(quint8, quint16))},
+    // And "Сеть" shows the port typed on the RTP page at once.
+    {&TNetChSet::rtp, SIGNAL(sgPortSrc(quint8, quint16)), &TNetChSet::addr,
+     SLOT(slUdpPortSrc(quint8, quint16))},
     {&TNetChSet::mot, SIGNAL(sgPortSrc(quint8, quint16)), &TNetChSet::udp,
      SLOT(slPort(quint8, quint16))},
     {&TNetChSet::dhcp, SIGNAL(sgPortSrc(quint8, quint16)), &TNetChSet::udp,

@@ -1,6 +1,7 @@
 #include "wdevnetchaddr.h"
 
 #include "kit/tipaddredit.h"
+#include "kit/tlevels.h"
 #include "kit/ttexts.h"
 
 #include <QComboBox>
@@ -141,9 +142,10 @@ WDevNetChAddr::WDevNetChAddr(QWidget *parent, int socketIndex, int level)
     grid = parts[PartRtp];
     spinPortRtp = newPortSpin(grid, "spinPortRtp");
     addRow(grid, tr8("Порт протокола") + tr8(" RTP, 1025..65535"), spinPortRtp);
-    // A change is passed on only at level 1; elsewhere it would be lost on
-    // save, so the field only shows the port.
-    spinPortRtp->setReadOnly(level != 1);
+    // Passed on at level 1 (every stream of the channel) and where the RTP tab
+    // shows the streams (its own stream); at the other levels it would be lost
+    // on save, so the field only shows the port.
+    spinPortRtp->setReadOnly(level != 1 && !netServiceLevel(level));
 
     grid = parts[PartMode];
     comboMode = newCombo(grid, "comboMode", ModeItems[socket]);
@@ -359,9 +361,18 @@ void WDevNetChAddr::chgPortDst(int p)
 void WDevNetChAddr::chgPortRtp(int p)
 {
     uint protocol = 0;
-    if (serviceLevel() != 1 || !protocolValue(protocol))
+    if (!protocolValue(protocol))
         return;
     const bool tcp = protocol == NetTcp;
+    // Beside the RTP tab the field is that tab's audio (or monitor) stream:
+    // one value shown twice, so only its row follows.
+    if (netServiceLevel(serviceLevel())) {
+        if (tcp && socket != SocketRadioPort)
+            emit sgUdpPortSrc(socket == SocketRadioChannel ? UdpRtp : UdpRtpService, quint16(p));
+        return;
+    }
+    if (serviceLevel() != 1)
+        return;
     const quint16 radio = tcp && socket == SocketRadioChannel ? quint16(p) : 0;
     const quint16 service = tcp && socket == SocketServiceChannel ? quint16(p) : 0;
     for (int row = UdpRtp; row < UdpRtpService; ++row)

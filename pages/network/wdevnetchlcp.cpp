@@ -15,8 +15,9 @@ using namespace ImageLayout;
 
 namespace {
 
-// The timers' upper limit: the longest time the page stores is 164 ticks.
-const double TimerMaxMs = 5156;
+// The timers' upper limit: 164 ticks, the longest time the page stores
+// (5125 ms; a longer one would be shown as it cannot be stored).
+const int TimerMaxTicks = 164;
 const int PacketUnit = 16; // bytes per step of the packet size code
 const int PacketCodeMax = 31;
 
@@ -44,6 +45,7 @@ QList<TField> paramFields()
             .byDefault(10),
         TField::spin("spinN1", joined("Максимальный размер пакета", ", N1 [16..512] ", "байт"),
                      F::OffN1, TEncoding::None, PacketUnit, PacketUnit * (PacketCodeMax + 1))
+            .inSteps(PacketUnit)
             .byDefault(512),
         TField::spin("spinN2", joined("Число повторных передач пакета", ", N2 [1..255]"), F::OffN2,
                      u16, 1, 255)
@@ -61,15 +63,16 @@ QList<TField> paramFields()
                       TEncoding::U8)
             .bit(1)
             .byDefault(F::FlagAdaptive),
-        TField::timer("timerT0", joined("Таймер сброса соединения", ", T0 ", "мсек."), F::OffT0, u16,
-                      0, 164)
+        TField::timer("timerT0", joined("Таймер сброса соединения", ", T0 ", "мсек."), F::OffT0,
+                      u16, 0, TimerMaxTicks)
             .byDefault(32),
-        TField::timer("timerT1", timerT1Label(false), F::OffT1, u16, 1, 164).byDefault(16),
+        TField::timer("timerT1", timerT1Label(false), F::OffT1, u16, 1, TimerMaxTicks)
+            .byDefault(16),
         TField::timer("timerT2", tr8("Таймер подтверждение приема") + tr8(", Т2 ") + tr8("мсек."),
-                      F::OffT2, u16, 1, 164)
+                      F::OffT2, u16, 1, TimerMaxTicks)
             .byDefault(2),
         TField::timer("timerT3", tr8("Таймер проверки соединения") + tr8(", Т3 ") + tr8("мсек."),
-                      F::OffT3, u16, 1, 164)
+                      F::OffT3, u16, 1, TimerMaxTicks)
             .byDefault(32),
     };
 }
@@ -82,14 +85,11 @@ WDevNetChLcp::WDevNetChLcp(QWidget *parent, int level)
     params = new TForm(this, level, {0.85, 0.15});
     params->add(paramFields());
     spinN1 = params->control<QSpinBox>("spinN1");
-    spinN1->setSingleStep(PacketUnit);
     spinN3 = params->control<QSpinBox>("spinN3");
     checkAdaptive = params->control<QCheckBox>("checkAdaptive");
     timerT1 = params->control<QDoubleSpinBox>("timerT1");
     timerT2 = params->control<QDoubleSpinBox>("timerT2");
     timerT3 = params->control<QDoubleSpinBox>("timerT3");
-    for (const char *key : {"timerT0", "timerT1", "timerT2", "timerT3"})
-        params->control<QDoubleSpinBox>(key)->setMaximum(TimerMaxMs);
     QWidget *grid = timerT1->parentWidget();
     for (QLabel *label : grid->findChildren<QLabel *>()) {
         if (label->text() == timerT1Label(false))

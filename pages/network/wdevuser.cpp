@@ -1,5 +1,6 @@
 #include "wdevuser.h"
 
+#include "kit/tfieldvalidator.h"
 #include "kit/tform.h"
 #include "kit/ttexts.h"
 #include "link/tsecurity.h"
@@ -47,6 +48,9 @@ WDevUser::WDevUser(QWidget *parent, int id, const TSection &section, int level)
     editUser = form->control<QLineEdit>("editUser");
     chkShow = form->control<QCheckBox>("chkShow");
     editPassword = form->control<QLineEdit>("editPassword");
+    // Sixteen characters, but no more than the field's 32 bytes of UTF-8.
+    for (QLineEdit *edit : {editUser, editPassword})
+        TFieldValidator::hold(edit, TUsersSection::FieldSize);
 
     form->onDefaults([this] {
         editUser->setText(TSecurity::defaultUser());
@@ -55,8 +59,8 @@ WDevUser::WDevUser(QWidget *parent, int id, const TSection &section, int level)
     });
     form->onLoad([this](const TSection &record) {
         const TUsersSection users = TUsersSection::load(record.sub(0, SectionSize).data());
-        editUser->setText(users.user);
-        editPassword->setText(users.password);
+        TFieldValidator::fitText(editUser, users.user, TUsersSection::FieldSize);
+        TFieldValidator::fitText(editPassword, users.password, TUsersSection::FieldSize);
         chkShow->setChecked(false);
         showState();
     });

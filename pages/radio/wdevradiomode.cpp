@@ -1,6 +1,7 @@
 #include "wdevradiomode.h"
 
 #include "kit/tfield.h"
+#include "kit/tstepped.h"
 #include "kit/ttexts.h"
 
 #include "layout/tsection.h"
@@ -98,14 +99,9 @@ QComboBox *newCombo(QWidget *parent, const char *key, const QList<Item> &items,
     return combo;
 }
 
-QDoubleSpinBox *newDoubleSpin(QWidget *parent, const char *key, double maximum, double step,
-                              int decimals)
+QDoubleSpinBox *placed(QDoubleSpinBox *spin, const char *key)
 {
-    auto *spin = new QDoubleSpinBox(parent);
     spin->setObjectName(QLatin1String(key));
-    spin->setDecimals(decimals);
-    spin->setRange(0, maximum);
-    spin->setSingleStep(step);
     spin->setFixedSize(70, 20);
     return spin;
 }
@@ -116,6 +112,8 @@ QString label(const char *text)
 }
 
 const double VoltUnits = 4096;
+// The longest synchronisation time the record keeps as shown (5125 ms).
+const int SyncTimerTicks = 164;
 
 } // namespace
 
@@ -133,10 +131,14 @@ WDevRadioMode::WDevRadioMode(QWidget *parent, int level)
                            {tr8("Включено при IP связи"), 0}});
     comboNoLink = newCombo(grid, "comboNoLink", offOn());
     comboPowerFrom = newCombo(grid, "comboPowerFrom", offOn());
-    spinThreshold = newDoubleSpin(grid, "spinThreshold", 15.5, 0.1, 1);
+    // Every tenth of a volt comes back as itself from its 1/4096 V units.
+    spinThreshold = placed(new QDoubleSpinBox(grid), "spinThreshold");
+    spinThreshold->setDecimals(1);
+    spinThreshold->setRange(0, 15.5);
+    spinThreshold->setSingleStep(0.1);
     comboLevel = newCombo(grid, "comboLevel", levelItems());
     comboSync = newCombo(grid, "comboSync", offOn());
-    spinSyncTimer = newDoubleSpin(grid, "spinSyncTimer", 5156, TimerTickMs, 2);
+    spinSyncTimer = placed(newTimerSpin(grid, 0, SyncTimerTicks), "spinSyncTimer");
     addRow(grid, label("Режим интерфейса"), comboType);
     addRow(grid, label("Тип подключаемого устройства"), comboModel);
     addRow(grid, label("Питание для внешнего устройства"), comboPower);
@@ -311,6 +313,8 @@ void WDevRadioMode::load(const uchar *part)
     spinThreshold->setValue(record.u16(OffThreshold) / VoltUnits);
     setComboValue(comboSync, (options >> 6) & 1);
     spinSyncTimer->setValue(record.u16(OffSyncTimer) * TimerTickMs);
+    // With synchronisation off the timer stores 0, so it shows 0.
+    slSync(comboSync->currentIndex());
     const quint16 relay = record.u16(OffRelay);
     for (int i = 0; i < RelayCount; ++i)
         checkRelay[i]->setChecked((relay >> i) & 1);

@@ -53,6 +53,8 @@ private slots:
     void hexText_data();
     void hexText();
     void hexRowsAndTitle();
+    void typedValuesHeldToTheirSteps_data();
+    void typedValuesHeldToTheirSteps();
 };
 
 void TstForm::encodings_data()
@@ -311,3 +313,65 @@ void TstForm::hexRowsAndTitle()
 
 QTEST_MAIN(TstForm)
 #include "tst_form.moc"
+
+void TstForm::typedValuesHeldToTheirSteps_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<double>("typed");
+    QTest::addColumn<bool>("focusLeaves"); // else Return ends the edit
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("between two steps: the one below")
+        << 0 << 100.0 << false << 96.0 << QByteArray("\x60\0", 2);
+    QTest::newRow("the same as the focus leaves")
+        << 0 << 511.0 << true << 496.0 << QByteArray("\xF0\x01", 2);
+    QTest::newRow("on a step") << 0 << 512.0 << true << 512.0 << QByteArray("\0\x02", 2);
+    QTest::newRow("below the range: the value before")
+        << 0 << 5.0 << true << 64.0 << QByteArray("\x40\0", 2);
+    QTest::newRow("a timer between two ticks")
+        << 1 << 100.0 << false << 93.75 << QByteArray("\x03\0", 2);
+    QTest::newRow("a timer on a tick") << 1 << 62.5 << true << 62.5 << QByteArray("\x02\0", 2);
+    QTest::newRow("a timer at its top")
+        << 1 << 10000.0 << true << 10000.0 << QByteArray("\x40\x01", 2);
+}
+
+// A typed value that its record keeps in whole steps shows, once the edit
+// ends, as the value stored: the one step at or below it.
+void TstForm::typedValuesHeldToTheirSteps()
+{
+    QFETCH(int, field);
+    QFETCH(double, typed);
+    QFETCH(bool, focusLeaves);
+    QFETCH(double, shown);
+    QFETCH(QByteArray, saved);
+    const QList<TField> fields = {
+        TField::spin("bytes", QStringLiteral("bytes"), 0, TEncoding::U16, 16, 512)
+            .inSteps(16)
+            .byDefault(64),
+        TField::timer("timer", QStringLiteral("timer"), 0, TEncoding::U16, 1, 320).byDefault(32),
+    };
+    Page page({fields.at(field),
+               TField::line("other", QStringLiteral("other"), 0, TEncoding::None, 0, 8)});
+    page.form->setDefaults();
+    page.widget->show();
+    page.widget->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.widget.get()));
+    auto *spin
+        = qobject_cast<QAbstractSpinBox *>(page.form->control(QLatin1String(fields.at(field).key)));
+    QVERIFY(spin);
+    QLocale locale = spin->locale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const int decimals = field == 1 ? 2 : 0;
+    spin->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier); // the text selected
+    QTest::keyClicks(spin, locale.toString(typed, 'f', typed == int(typed) ? 0 : 2));
+    if (focusLeaves)
+        page.form->control(QStringLiteral("other"))->setFocus(Qt::MouseFocusReason);
+    else
+        QTest::keyClick(spin, Qt::Key_Return);
+    QCOMPARE(spin->text(), locale.toString(shown, 'f', decimals));
+    QByteArray bytes(2, '\0');
+    QVERIFY(page.form->store(TSection(bytes)));
+    QCOMPARE(bytes.toHex(), saved.toHex());
+}

@@ -360,7 +360,7 @@ private slots:
     void addrPortsSelectTheProtocol();
     void addrEnableByte_data();
     void addrEnableByte();
-    void addrRtpPortOnlyAtLevel1();
+    void addrRtpPortByLevel();
 
     void ipStore_data();
     void ipStore();
@@ -661,17 +661,24 @@ void TstNetChPages::addrEnableByte()
     QCOMPARE(int(byte), saved);
 }
 
-// Only at level 1 is an RTP port edited on "Сеть" passed on (the RTP tab is
-// hidden there); elsewhere the field cannot be edited, so no edit is lost.
-void TstNetChPages::addrRtpPortOnlyAtLevel1()
+// An RTP port edited on "Сеть" is passed on at level 1 for every stream (the
+// RTP tab is hidden there) and at levels 4 and 12 for the audio stream, which
+// the RTP tab shows beside it; elsewhere the field cannot be edited, so no
+// edit is lost.
+void TstNetChPages::addrRtpPortByLevel()
 {
     for (int level : {1, 2, 4, 7, 12}) {
         WDevNetChAddr page(tabArea.get(), SocketRadioChannel, level);
         auto *rtp = page.findChild<QSpinBox *>(QStringLiteral("spinPortRtp"));
-        QCOMPARE(rtp->isReadOnly(), level != 1);
+        const bool edited = level == 1 || level == 4 || level == 12;
+        QCOMPARE(rtp->isReadOnly(), !edited);
         QSignalSpy ports(&page, SIGNAL(sgUdpPortSrc(quint8, quint16)));
         rtp->setValue(31000);
-        QCOMPARE(ports.count(), level == 1 ? 6 : 0);
+        QCOMPARE(ports.count(), level == 1 ? 6 : edited ? 1 : 0);
+        if (level == 4 || level == 12) {
+            QCOMPARE(ports.at(0).at(0).toInt(), int(UdpRtp));
+            QCOMPARE(ports.at(0).at(1).toInt(), 31000);
+        }
         page.slUdpPortSrc(UdpRtp, 31500); // shown at every level
         QCOMPARE(rtp->value(), 31500);
     }

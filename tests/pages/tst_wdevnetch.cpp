@@ -499,7 +499,8 @@ void TstWDevNetCh::lcpStoredValuesClamped()
     page->load(reinterpret_cast<const uchar *>(part.constData()));
     QCOMPARE(page->findChild<QSpinBox *>(QStringLiteral("spinN1"))->value(), 512);
     QCOMPARE(page->findChild<QSpinBox *>(QStringLiteral("spinK"))->value(), 1);
-    QCOMPARE(page->findChild<QDoubleSpinBox *>(QStringLiteral("timerT1"))->value(), 5156.0);
+    // The longest time the record keeps as shown: 164 ticks.
+    QCOMPARE(page->findChild<QDoubleSpinBox *>(QStringLiteral("timerT1"))->value(), 5125.0);
     QVERIFY(page->store(reinterpret_cast<uchar *>(part.data())));
     QCOMPARE(int(part.at(WDevNetChLcp::OffN1)), 31);
     QCOMPARE(int(part.at(WDevNetChLcp::OffK)), 1);

@@ -761,8 +761,7 @@ void TstWDevRadio::modeRecord_data()
     QTest::addColumn<QByteArray>("saved");
     QTest::newRow("defaults") << hex("07008200000000000098") << hex("07008200000000000098");
     QTest::newRow("type 9, byte 3") << hex("0900825a000000000098") << hex("07008200000000000098");
-    // IO with model GM350, power on at IP, sync 6250 ms (loads as 5156: 164 ticks), relays 1 and 8.
-    // IO with model GM350, power on at IP, sync 6250 ms (loads as 5156:
+    // IO with model GM350, power on at IP, sync 6250 ms (loads as 5125:
     // 164 ticks), relays 1 and 8, 0.8 V.
     QTest::newRow("radio IO") << hex("0103d000c8008100cc0c") << hex("0103d000a4008100cc0c");
     QTest::newRow("sync off stores no timer") << hex("01001000c80000000010")
