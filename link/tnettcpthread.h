@@ -43,6 +43,8 @@ public:
     bool isConnected() const;
     bool transmit(const TNetPkt &frame);
     bool receive(TNetPkt &frame, int timeout);
+    // Frames received and not yet taken.
+    int waiting() const { return rxCount.available(); }
     bool getMessage(QString &text);
     // The controller's address as seen when the connection opened, dotted IPv4.
     QString peerAddress() const;

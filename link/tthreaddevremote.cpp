@@ -498,10 +498,11 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
     };
 
     // What waits came before this request: late replies of requests that
-    // gave up, settled now, or replies of none, dropped.
+    // gave up, settled now, or replies of none, dropped. Only what waits now:
+    // a controller that never stops sending would keep the loop going.
     TNetPkt frame;
     bool stale = false;
-    while (tcp->receive(frame, 0)) {
+    for (int left = tcp->waiting(); left > 0 && tcp->receive(frame, 0); --left) {
         if (frame.length >= PktHeaderSize) {
             TPkt waiting;
             std::memcpy(&waiting, frame.packet, frame.length);
