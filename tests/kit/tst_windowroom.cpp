@@ -71,6 +71,21 @@ public:
     WDevPage *page;
 };
 
+// An editor window of rows, shown in an area of the given size.
+QPointer<Form> showForm(QMdiArea &area, const QSize &size, int rows, const QPoint &at = QPoint())
+{
+    area.resize(size);
+    area.show();
+    if (!QTest::qWaitForWindowExposed(&area))
+        return nullptr;
+    QPointer<Form> form = new Form(rows);
+    area.addSubWindow(form);
+    form->move(at);
+    form->show();
+    settleLayouts();
+    return form;
+}
+
 } // namespace
 
 class TstWindowRoom : public QObject
@@ -82,6 +97,7 @@ private slots:
     void rowsScrollInsideTheArea();
     void rowsGetTheRoomOfAGrownArea();
     void rowsThatFitShowNoScrollBar();
+    void rowsTakeTheGapBeforeTheyScroll();
 };
 
 void TstWindowRoom::rowsScrollInsideTheArea_data()
@@ -176,14 +192,8 @@ void TstWindowRoom::rowsScrollInsideTheArea()
 void TstWindowRoom::rowsGetTheRoomOfAGrownArea()
 {
     QMdiArea area;
-    area.resize(700, 300);
-    area.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
-    QPointer<Form> form = new Form(16);
-    area.addSubWindow(form);
-    form->move(150, 40);
-    form->show();
-    settleLayouts();
+    QPointer<Form> form = showForm(area, QSize(700, 300), 16, QPoint(150, 40));
+    QVERIFY(form);
     auto *rows = form->findChild<QScrollArea *>();
     QVERIFY(rows);
     QVERIFY(rows->verticalScrollBar()->isVisible());
@@ -229,6 +239,28 @@ void TstWindowRoom::rowsThatFitShowNoScrollBar()
     QVERIFY(!rows.verticalScrollBar()->isVisible());
     QVERIFY(!rows.horizontalScrollBar()->isVisible());
     QCOMPARE(rows.viewport()->size(), rows.size());
+}
+
+// An editor window whose rows were few when it was built keeps a gap above
+// its buttons; rows that come later take the gap before they scroll, where
+// the area lets the window grow no further.
+void TstWindowRoom::rowsTakeTheGapBeforeTheyScroll()
+{
+    QMdiArea area;
+    QPointer<Form> form = showForm(area, QSize(700, 420), 3);
+    QVERIFY(form);
+    addRows(form->page, 6);
+    settleLayouts();
+    auto *rows = form->findChild<QScrollArea *>();
+    QVERIFY(rows);
+    QVERIFY2(!rows->verticalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("rows of %1 px in %2 px, a window of %3 in %4")
+                            .arg(rows->widget()->height())
+                            .arg(rows->height())
+                            .arg(form->height())
+                            .arg(area.viewport()->height())));
+    QVERIFY(QRect(QPoint(), area.viewport()->size()).contains(form->geometry()));
+    delete form.data();
 }
 
 QTEST_MAIN(TstWindowRoom)
