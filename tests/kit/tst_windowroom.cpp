@@ -58,11 +58,11 @@ public:
 class Form : public WWinEdit
 {
 public:
-    explicit Form(int rows = ManyRows)
+    explicit Form(int rows = ManyRows, int width = 380)
         : WWinEdit(nullptr, 2)
         , page(new WDevPage(nullptr, 1))
     {
-        page->setFixedWidth(380);
+        page->setFixedWidth(width);
         addRows(page, rows);
         setForm(page);
         start(1);
@@ -72,13 +72,14 @@ public:
 };
 
 // An editor window of rows, shown in an area of the given size.
-QPointer<Form> showForm(QMdiArea &area, const QSize &size, int rows, const QPoint &at = QPoint())
+QPointer<Form> showForm(QMdiArea &area, const QSize &size, int rows, const QPoint &at = QPoint(),
+                        int width = 380)
 {
     area.resize(size);
     area.show();
     if (!QTest::qWaitForWindowExposed(&area))
         return nullptr;
-    QPointer<Form> form = new Form(rows);
+    QPointer<Form> form = new Form(rows, width);
     area.addSubWindow(form);
     form->move(at);
     form->show();
@@ -98,6 +99,7 @@ private slots:
     void rowsGetTheRoomOfAGrownArea();
     void rowsThatFitShowNoScrollBar();
     void rowsTakeTheGapBeforeTheyScroll();
+    void rowsTakeTheWindowsOwnHeight();
 };
 
 void TstWindowRoom::rowsScrollInsideTheArea_data()
@@ -260,6 +262,25 @@ void TstWindowRoom::rowsTakeTheGapBeforeTheyScroll()
                             .arg(form->height())
                             .arg(area.viewport()->height())));
     QVERIFY(QRect(QPoint(), area.viewport()->size()).contains(form->geometry()));
+    delete form.data();
+}
+
+// An area narrower and lower than an editor window's own least size: the
+// window stands beyond it at that size all the same, and its rows, too wide
+// for the area, scroll sideways, but take the window's whole height before
+// they scroll upright.
+void TstWindowRoom::rowsTakeTheWindowsOwnHeight()
+{
+    QMdiArea area;
+    QPointer<Form> form = showForm(area, QSize(400, 300), 8, QPoint(), 600);
+    QVERIFY(form);
+    QCOMPARE(form->height(), 385);
+    auto *rows = form->findChild<QScrollArea *>();
+    QVERIFY(rows);
+    QVERIFY2(!rows->verticalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("rows of %1 px in %2 px")
+                            .arg(rows->widget()->height())
+                            .arg(rows->viewport()->height())));
     delete form.data();
 }
 
