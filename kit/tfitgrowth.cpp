@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -151,11 +152,13 @@ void fitChildGrids(Fitting &fitting, QWidget *parent,
 
 // The controls whose text (or indicator) the fit measures in height. The
 // field of a spin box is its control's business; labels take the height of
-// their lines from their layouts.
+// their lines from their layouts, but for one that wraps.
 bool heightMeasured(const QWidget *widget)
 {
     if (qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QRadioButton *>(widget))
         return true;
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->wordWrap();
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
         return !button->text().isEmpty();
     return qobject_cast<const QComboBox *>(widget) || qobject_cast<const QLineEdit *>(widget)

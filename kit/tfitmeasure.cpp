@@ -10,10 +10,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,7 +25,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionSpinBox>
+#include <QStyleOptionTitleBar>
 #include <QStyleOptionViewItem>
 #include <QtMath>
 
@@ -353,6 +357,35 @@ int listGiven(const QComboBox *combo)
     return given;
 }
 
+// A window's title bar draws its title in the label the style gives it, and
+// elides one that is wider; a style may keep a margin inside the label (Fusion
+// elides again 14 pixels short of it). The room the label takes is measured
+// as QMdiSubWindow lays out its title bar.
+int titleLack(const QWidget *widget, int width)
+{
+    const auto *window = qobject_cast<const QMdiSubWindow *>(widget);
+    if (!window || window->windowTitle().isEmpty())
+        return 0;
+    const int StyleMargin = 16;
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = window->windowFlags();
+    option.titleBarState = int(window->windowState());
+    option.icon = window->windowIcon();
+    option.text = window->windowTitle();
+    const QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    option.fontMetrics = QFontMetrics(font);
+    const QStyle *style = window->style();
+    const int border = style->styleHint(QStyle::SH_TitleBar_NoBorder, &option, window) ? 0 : 4;
+    const int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
+    option.rect = QRect(border, border, width - 2 * border, height - border);
+    const int label
+        = style->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, window)
+              .width();
+    return qMax(0, measureOf(font, option.text).advance + StyleMargin - label);
+}
+
 namespace {
 
 // The widest text an input mask lets in: each place holds the widest
@@ -477,6 +510,99 @@ int spinHeightLack(const QAbstractSpinBox *spin, int height)
     return heightInLineEdit(spin, measureOf(spin, {spin->text()}), room) - room;
 }
 
+// A group box draws its title, and the indicator of a checkable one, where
+// the style places them for the box's width, clipped to the box: the pixels a
+// box of this width lacks for both to lie inside it. The search is bounded by
+// the title's own width.
+int groupLack(const QGroupBox *group, int width)
+{
+    if (group->title().isEmpty() && !group->isCheckable())
+        return 0;
+    struct OpenGroupBox : QGroupBox
+    {
+        using QGroupBox::initStyleOption;
+    };
+    QStyleOptionGroupBox option;
+    (group->*(&OpenGroupBox::initStyleOption))(&option);
+    const QStyle *style = group->style();
+    const int height = qMax(group->height(), group->sizeHint().height());
+    const int last = width + mnemonicWidth(group, group->title()) + MostGrowth;
+    for (int room = qMax(1, width); room < last; ++room) {
+        option.rect = QRect(0, 0, room, height);
+        bool inside = true;
+        for (QStyle::SubControl part : {QStyle::SC_GroupBoxLabel, QStyle::SC_GroupBoxCheckBox}) {
+            if (!(option.subControls & part))
+                continue;
+            const QRect rect = style->subControlRect(QStyle::CC_GroupBox, &option, part, group);
+            inside = inside && rect.left() >= 0 && rect.right() < room;
+        }
+        if (inside)
+            return room - width;
+    }
+    return last - width;
+}
+
+// The texts a label is measured by: the one it shows and those it is said to
+// show one at a time.
+QStringList labelTexts(const QLabel *label)
+{
+    QStringList texts = label->property(FieldTextsProperty).toStringList();
+    texts.prepend(label->text());
+    texts.removeAll(QString());
+    return texts;
+}
+
+// A label as this one draws a text: its font, style, frame, margins,
+// alignment and wrapping.
+class LabelLike
+{
+public:
+    explicit LabelLike(const QLabel *label)
+    {
+        if (label->style() != QApplication::style())
+            copy.setStyle(label->style());
+        copy.setFont(label->font());
+        copy.setFrameStyle(label->frameStyle());
+        copy.setLineWidth(label->lineWidth());
+        copy.setContentsMargins(label->contentsMargins());
+        copy.setMargin(label->margin());
+        copy.setIndent(label->indent());
+        copy.setAlignment(label->alignment());
+        copy.setTextFormat(label->textFormat());
+        copy.setWordWrap(label->wordWrap());
+    }
+    QLabel *with(const QString &text)
+    {
+        copy.setText(text);
+        return &copy;
+    }
+
+private:
+    QLabel copy;
+};
+
+// What a label lacks in width (one that does not wrap) or in height (one that
+// wraps, at the given width), for the widest or tallest of its texts.
+int labelLack(const QLabel *label, int size, Qt::Orientation along)
+{
+    const QStringList texts = labelTexts(label);
+    if (texts.isEmpty() || label->wordWrap() != (along == Qt::Vertical))
+        return 0;
+    // Wrapped at the width it is held to, or has.
+    const int width = label->minimumWidth() == label->maximumWidth() ? label->minimumWidth()
+                                                                       : label->width();
+    const auto need = [along, width](const QLabel *shown) {
+        return along == Qt::Horizontal ? shown->sizeHint().width() : shown->heightForWidth(width);
+    };
+    int most = need(label);
+    if (texts.size() > 1) {
+        LabelLike like(label);
+        for (const QString &text : texts.mid(1))
+            most = qMax(most, need(like.with(text)));
+    }
+    return most - size;
+}
+
 } // namespace
 
 } // namespace textfit
@@ -487,8 +613,9 @@ int TTextFit::lack(const QWidget *control, int width)
 {
     int missing = 0;
     if (const auto *label = qobject_cast<const QLabel *>(control)) {
-        if (!label->wordWrap() && !label->text().isEmpty())
-            missing = label->sizeHint().width() - width;
+        missing = labelLack(label, width, Qt::Horizontal);
+    } else if (const auto *group = qobject_cast<const QGroupBox *>(control)) {
+        missing = groupLack(group, width);
     } else if (const auto *button = qobject_cast<const QAbstractButton *>(control)) {
         missing = qMax(buttonLack(button, width), indicatorOf(button).width() - width);
     } else if (const auto *combo = qobject_cast<const QComboBox *>(control)) {
@@ -501,9 +628,9 @@ int TTextFit::lack(const QWidget *control, int width)
     return qMax(0, missing);
 }
 
-void TTextFit::setWidestText(QLineEdit *edit, const QStringList &texts)
+void TTextFit::setWidestText(QWidget *control, const QStringList &texts)
 {
-    edit->setProperty(FieldTextsProperty, texts);
+    control->setProperty(FieldTextsProperty, texts);
 }
 
 int TTextFit::lack(const QWidget *control)
@@ -522,6 +649,8 @@ int TTextFit::heightLack(const QWidget *control, int height)
         missing = spinHeightLack(spin, height);
     else if (const auto *edit = qobject_cast<const QLineEdit *>(control))
         missing = lineEditHeightLack(edit, height);
+    else if (const auto *label = qobject_cast<const QLabel *>(control))
+        missing = labelLack(label, height, Qt::Vertical);
     return qMax(0, missing);
 }
 

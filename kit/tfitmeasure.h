@@ -2,9 +2,11 @@
 #define TFITMEASURE_H
 
 // The text fit's measures beyond TTextFit's own (lack, heightLack): what a
-// combo box's list needs for its items, as the list draws them.
+// combo box's list needs for its items, as the list draws them, and what a
+// window's title needs in its title bar.
 
 class QComboBox;
+class QWidget;
 
 namespace textfit {
 
@@ -12,6 +14,11 @@ namespace textfit {
 int listNeed(const QComboBox *combo);
 // The width a combo box's list gets at the least.
 int listGiven(const QComboBox *combo);
+
+// The pixels a window in the main window's area (a QMdiSubWindow) of the
+// given width lacks for its title, 0 when it is shown whole: the title bar
+// elides a title that is wider than its label.
+int titleLack(const QWidget *window, int width);
 
 } // namespace textfit
 

@@ -1,5 +1,6 @@
 #include "tfitwindow.h"
 
+#include "tfitmeasure.h"
 #include "tfitpass.h"
 #include "wrowsarea.h"
 
@@ -40,12 +41,29 @@ void relayoutUp(QWidget *widget, const QWidget *root)
     }
 }
 
-// Rows that scroll take what they need, as far as the window's room lets
-// them; where they are cut, the scroll bar is counted too. The window's
-// least size, with the rows' area as it stands, tells what the rows may
-// take: each pass comes nearer, and one where nothing changes settles it.
-void fitRows(Fitting &fitting, const QWidget *root, WRowsArea *rows, const QSize &room)
+const char *const FitMinimumProperty = "px920FitMinimum";
+const char *const OwnMinimumProperty = "px920OwnMinimum";
+
+// The least size a window gave itself (its prescribed size), which the fit
+// raises but never lowers; a least size set since the last fit is the
+// window's own again.
+QSize ownMinimum(const QWidget *root)
 {
+    const QVariant fitted = root->property(FitMinimumProperty);
+    if (fitted.isValid() && fitted.toSize() == root->minimumSize())
+        return root->property(OwnMinimumProperty).toSize();
+    return root->minimumSize();
+}
+
+// Rows that scroll take what they need, as far as the window's room lets
+// them: the area's, or the window's own least size where that is more (a
+// window never smaller than its prescribed size gives its rows all of it).
+// Where they are cut, the scroll bar is counted too. The window's least
+// size, with the rows' area as it stands, tells what the rows may take: each
+// pass comes nearer, and one where nothing changes settles it.
+void fitRows(Fitting &fitting, const QWidget *root, WRowsArea *rows, const QSize &areaRoom)
+{
+    const QSize room = areaRoom.isValid() ? areaRoom.expandedTo(ownMinimum(root)) : areaRoom;
     const QSize need = rows->rowsNeed();
     QSize wanted = need;
     if (room.isValid()) {
@@ -76,18 +94,24 @@ void fitRows(Fitting &fitting, const QWidget *root, WRowsArea *rows, const QSize
     relayoutUp(rows, root);
 }
 
-const char *const FitMinimumProperty = "px920FitMinimum";
-const char *const OwnMinimumProperty = "px920OwnMinimum";
-
-// The least size a window gave itself (its prescribed size), which the fit
-// raises but never lowers; a least size set since the last fit is the
-// window's own again.
-QSize ownMinimum(const QWidget *root)
+// A window as narrow as its least size shows its title whole: what the title
+// lacks there widens the window's contents (the window's own least size may
+// be fixed to them, as a task window's is).
+void fitTitle(Fitting &fitting, QWidget *root)
 {
-    const QVariant fitted = root->property(FitMinimumProperty);
-    if (fitted.isValid() && fitted.toSize() == root->minimumSize())
-        return root->property(OwnMinimumProperty).toSize();
-    return root->minimumSize();
+    auto *window = qobject_cast<QMdiSubWindow *>(root);
+    QWidget *base = window ? window->widget() : nullptr;
+    if (!base)
+        return;
+    const int least = ownMinimum(root).expandedTo(root->minimumSizeHint()).width();
+    const int lack = titleLack(root, least);
+    if (lack == 0 || !fitting.grow())
+        return;
+    // The window's frame around its contents is its layout's margins.
+    const QMargins frame = root->layout() ? root->layout()->contentsMargins() : QMargins();
+    base->setMinimumWidth(qMax(least + lack - frame.left() - frame.right(),
+                               base->minimumSizeHint().width()));
+    relayoutUp(base, root);
 }
 
 } // namespace
@@ -118,6 +142,9 @@ void fitWindow(Fitting &fitting, QWidget *root, const QList<QWidget *> &widgets)
         if (fitting.done())
             return;
     }
+    fitTitle(fitting, root);
+    if (fitting.done())
+        return;
     const QSize least = ownMinimum(root).expandedTo(root->minimumSizeHint());
     QSize size = root->size().expandedTo(least);
     if (size != root->size() && room.isValid())

@@ -1,7 +1,6 @@
 #ifndef TTEXTFIT_H
 #define TTEXTFIT_H
 
-class QLineEdit;
 class QStringList;
 class QWidget;
 
@@ -13,13 +12,14 @@ class TTextFit
 {
 public:
     // The pixels a control's text lacks at the given width, 0 when it fits,
-    // measured as the control draws it: a label's text (unless it wraps), a
-    // button's or check box's text in its contents (as a mnemonic), a check
-    // box's or radio button's indicator (at the desktop's DPI), the
-    // widest item of a combo box in its field (as written, "&" included), a
-    // spin box's longest value, the widest of a line edit's texts: the text
-    // it holds and shows, the widest its input mask lets in, those of
-    // setWidestText. Other widgets lack nothing.
+    // measured as the control draws it: a label's text (unless it wraps) and
+    // those of setWidestText, a button's or check box's text in its contents
+    // (as a mnemonic), a check box's or radio button's indicator (at the
+    // desktop's DPI), a group box's title with its indicator where the style
+    // places them, the widest item of a combo box in its field (as written,
+    // "&" included), a spin box's longest value, the widest of a line edit's
+    // texts: the text it holds and shows, the widest its input mask lets in,
+    // those of setWidestText. Other widgets lack nothing.
     static int lack(const QWidget *control, int width);
     static int lack(const QWidget *control);
     // The pixels a control's text lacks at the given height, 0 when it fits:
@@ -27,14 +27,16 @@ public:
     // places them in the room it clips them to (a combo box's field, a line
     // edit's or spin box's contents, a button); an indicator too. A field
     // the user types into also has room for the letters that reach
-    // furthest. Labels take the height of their lines from their layouts
-    // and lack nothing here.
+    // furthest. A label that wraps needs the height of its lines at its
+    // width, for its text and those of setWidestText; other labels take the
+    // height of their line from their layouts and lack nothing here.
     static int heightLack(const QWidget *control, int height);
     static int heightLack(const QWidget *control);
 
-    // A read-only field that shows one of these texts at a time (a level
-    // reading) is measured by them as well as by its text and mask.
-    static void setWidestText(QLineEdit *edit, const QStringList &texts);
+    // A read-only field or a label that shows one of these texts at a time
+    // (a level reading, a task's status) is measured by them as well as by
+    // the text it shows.
+    static void setWidestText(QWidget *control, const QStringList &texts);
 
     // Below root: widens every control of fixed width whose text lacks room
     // (with the controls given the same width in the same column of alike
@@ -48,8 +50,9 @@ public:
     // Nothing ever shrinks.
     //
     // The window's part: rows in a WRowsArea take what they need as far as
-    // the room of the window lets it (the main window's area it stands in),
-    // and scroll beyond; root's least size becomes what its rows need, never
+    // the room of the window lets it (the main window's area it stands in,
+    // or the window's own least size where that is more), and scroll beyond;
+    // root's least size becomes what its rows and its title need, never
     // less than its own and never the size a user gave it, and a root
     // smaller than that grows, moving only as far as it must to stay inside
     // its room.

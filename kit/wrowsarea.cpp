@@ -7,6 +7,8 @@ WRowsArea::WRowsArea(QWidget *rows)
 {
     setObjectName(QStringLiteral("rows"));
     setFrameShape(QFrame::NoFrame);
+    // Tab goes from row to row, and the area follows the focus.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setWidget(rows);
 }

@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,11 +35,13 @@ void WWinEdit::setForm(QWidget *form, const QMargins &margins)
     // The rows scroll where the main window's area is too small for them;
     // the buttons stay below, in view.
     stack->addWidget(new WRowsArea(form));
-    // The gap is a spacer, which takes no spacing of its own.
+    // The gap is a spacer, which takes no spacing of its own; it gives way
+    // before the rows scroll (rows that grew to their texts take it).
     const int used = margins.top() + margins.bottom() + form->sizeHint().height() + panel->height()
         + stack->spacing();
     if (used < ContentHeight)
-        stack->addSpacing(ContentHeight - used);
+        stack->addItem(new QSpacerItem(0, ContentHeight - used, QSizePolicy::Minimum,
+                                       QSizePolicy::Preferred));
     stack->addWidget(panel);
     setWidget(content);
 }

@@ -1,7 +1,7 @@
 #include "wwinsub.h"
 
+#include "tfocusorder.h"
 #include "ttextfit.h"
-
 #include "ttexts.h"
 
 #include <QCloseEvent>
@@ -83,6 +83,7 @@ void WWinSub::showEvent(QShowEvent *event)
     if (!fitted) {
         fitted = true;
         TTextFit::keepFitting(this);
+        TFocusOrder::apply(this);
     }
     QMdiSubWindow::showEvent(event);
 }

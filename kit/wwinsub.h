@@ -33,7 +33,8 @@ protected:
     // gives it its meaning.
     QWidget *newEditButtons(int sideSpacing = -1, QPushButton **control = nullptr);
     // The first show lets every text fit, in this state and every later one
-    // (TTextFit::keepFitting).
+    // (TTextFit::keepFitting), and sets the way Tab takes through the window,
+    // the focus on its first field (TFocusOrder).
     void showEvent(QShowEvent *event) override;
 
 private:

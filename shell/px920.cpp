@@ -17,11 +17,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QDockWidget>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSet>
 #include <QSignalMapper>
 #include <QStatusBar>
@@ -96,9 +99,45 @@ PX920::PX920()
     setWindowTitle(tr8("Терминал") + QLatin1Char(' ') + QStringLiteral("PX-920"));
     setWindowIcon(QIcon(QStringLiteral(":/images/chip.ico")));
     setMinimumSize(150, 200);
-    resize(900, 600);
+    placeAtStart();
 
     loadSettings();
+}
+
+namespace {
+QRect g_startScreen;
+} // namespace
+
+QSize PX920::startSize(const QFont &font, const QSize &available, const QSize &frame)
+{
+    const QSize prescribed(900, 600);
+    const double prescribedPixels = 9.0 * 96.0 / 72.0;
+    const double pixels = QFontInfo(font).pixelSize();
+    const QSize grown = prescribed * qMax(1.0, pixels / prescribedPixels);
+    return available.isValid() ? grown.boundedTo(available - frame) : grown;
+}
+
+void PX920::setStartScreen(const QRect &available)
+{
+    g_startScreen = available;
+}
+
+// A window grown to fill the screen in one direction starts at the screen's
+// corner, so that it is inside it.
+void PX920::placeAtStart()
+{
+    QRect available = g_startScreen;
+    if (!available.isValid()) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            available = screen->availableGeometry();
+    }
+    const QSize frame = frameGeometry().size() - size();
+    const QSize size = startSize(font(), available.size(), frame);
+    resize(size);
+    if (available.isValid()
+        && (size.width() + frame.width() >= available.width()
+            || size.height() + frame.height() >= available.height()))
+        move(available.topLeft());
 }
 
 PX920::~PX920()

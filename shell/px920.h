@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,17 @@ class PX920 : public QMainWindow
 public:
     PX920();
     ~PX920() override;
+
+    // The size the window opens with where the settings file gives none:
+    // 900 x 600 for a desktop font of 9 pt at 96 dpi (12 pixels), in
+    // proportion to a larger font or a denser desktop, within the available
+    // area of the screen (less the window's frame where it is known).
+    static QSize startSize(const QFont &font, const QSize &available,
+                           const QSize &frame = QSize(0, 0));
+    // The available area of the screen a new main window opens on: the
+    // primary screen's, or the one a test stands for (an invalid rectangle
+    // gives the primary screen's again).
+    static void setStartScreen(const QRect &available);
 
     TDevLink *devLink() const { return link; }
     int serviceLevel() const { return level; }
@@ -134,6 +146,8 @@ protected:
 #endif
 
 private:
+    // The start size and place (startSize) on the screen it opens on.
+    void placeAtStart();
     void createActions();
     void createMenus();
     void createToolBars();

@@ -1,5 +1,6 @@
 #include "wdevtask.h"
 
+#include "kit/ttextfit.h"
 #include "kit/ttexts.h"
 
 #include "link/tdevlink.h"
@@ -53,8 +54,10 @@ void WDevTask::buildForm()
     box->setAlignment(Qt::AlignCenter);
 
     status = new QLabel(content);
+    status->setObjectName(QStringLiteral("status"));
     // Two lines: with the wider fonts of Linux desktops the longer status and
     // error texts do not fit into one line of this width and would be cut.
+    // The fit gives it more where its texts wrap to more.
     status->setWordWrap(true);
     status->setFixedSize(LineWidth, 2 * LineHeight);
     box->addWidget(status);
@@ -203,7 +206,17 @@ void WDevTask::setProgress(quint32 count)
 
 QString WDevTask::phaseLine(const QString &phase) const
 {
-    return tr8("Контроллер") + QLatin1Char(' ') + model + QStringLiteral(", ") + phase;
+    return phaseLine(phase, model);
+}
+
+QString WDevTask::phaseLine(const QString &phase, const QString &modelText)
+{
+    return tr8("Контроллер") + QLatin1Char(' ') + modelText + QStringLiteral(", ") + phase;
+}
+
+void WDevTask::showsTexts(const QStringList &texts)
+{
+    TTextFit::setWidestText(status, texts);
 }
 
 void WDevTask::setStatus(const QString &text)
@@ -224,6 +237,14 @@ void WDevTask::fail(const QString &text)
 {
     failed = true;
     finish(text, ErrorMs);
+}
+
+QStringList WDevTask::modelNames(ModelRule rule)
+{
+    QStringList names {modelName(0x0500, rule), modelName(0x0100, rule)};
+    if (rule == ModelUpgrade)
+        names << modelName(0, rule);
+    return names;
 }
 
 QString WDevTask::modelName(quint16 type, ModelRule rule)

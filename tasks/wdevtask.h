@@ -58,8 +58,12 @@ protected:
     // Posts the command (cmdCode) with the payload, which the link copies.
     void start(const QString &text, const void *data, int size);
 
-    // "Контроллер <model>, <phase>".
+    // "Контроллер <model>, <phase>", of the model named so far or of another.
     QString phaseLine(const QString &phase) const;
+    static QString phaseLine(const QString &phase, const QString &modelText);
+    // Every text the status line may show, so that it holds the longest whole
+    // from the start.
+    void showsTexts(const QStringList &texts);
     void setStatus(const QString &text);
     // An end: the status line, "Закрыть", and the close timer when ms >= 0.
     void finish(const QString &text, int ms);
@@ -71,6 +75,8 @@ protected:
         ModelUpgrade, // as plain, and "в режиме Upgrade" for the type word 0
     };
     static QString modelName(quint16 type, ModelRule rule);
+    // Every model a rule names.
+    static QStringList modelNames(ModelRule rule);
 
     QPointer<TDevLink> link;
     quint16 cmdCode = 0;

@@ -8,6 +8,19 @@ WDevTaskPhased::WDevTaskPhased(QWidget *parent, int id, TDevLink *link, const TT
     , texts(t)
 {
     setWindowIcon(QIcon(QString::fromLatin1(texts.icon)));
+    QStringList shown {QString::fromUtf8(texts.starting), QString::fromUtf8(texts.error)};
+    const QStringList models
+        = texts.named ? modelNames(texts.upgrade ? ModelUpgrade : ModelPlain) : QStringList();
+    for (const char *phase : {texts.started, texts.verify, texts.done}) {
+        if (!phase)
+            continue;
+        const QString text = QString::fromUtf8(phase);
+        if (models.isEmpty())
+            shown << text;
+        for (const QString &name : models)
+            shown << phaseLine(text, name);
+    }
+    showsTexts(shown);
     cmdCode = texts.code;
     start(QString::fromUtf8(texts.starting), data, size);
 }

@@ -26,6 +26,9 @@ protected:
     void onError() override;
 
 private:
+    // The refusal of a controller that is no R-740.
+    static QString refusal(quint16 type);
+
     QByteArray buffer; // filled only by onDone
 };
 

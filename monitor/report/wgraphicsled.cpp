@@ -24,6 +24,8 @@ WGraphicsLed::WGraphicsLed(QWidget *parent, double cellWidth, double height, uch
     , rowHeight(height)
 {
     setFrameShape(QFrame::NoFrame);
+    // Shown, never set: Tab passes it by.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *scene = new QGraphicsScene(this);

@@ -71,6 +71,19 @@ QString levelText(int code)
     return QString::number(code / 32767.0 / 1.4142135623730951, 'f', 3);
 }
 
+// A grid label: a value a hair below zero reads 0, never -0.00.
+QString gridText(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (!text.startsWith(QLatin1Char('-')))
+        return text;
+    for (const QChar c : text.midRef(1)) {
+        if (c != QLatin1Char('0') && c != QLatin1Char('.'))
+            return text;
+    }
+    return text.mid(1);
+}
+
 // Where the desktop's font needs more room than the given width, the control
 // grows to show the widest of its texts; padding is what the style puts
 // around the text.
@@ -638,7 +651,7 @@ void WDevOscilloscope::makeGrid()
         vLines.append(w);
 
         QList<QGraphicsSimpleTextItem *> labels;
-        auto *y = new QGraphicsSimpleTextItem(QString::number(1 - v, 'f', 1));
+        auto *y = new QGraphicsSimpleTextItem(gridText(1 - v, 1));
         y->setPos(0, v);
         yLabels.append(y);
         labels.append(y);
@@ -681,10 +694,10 @@ void WDevOscilloscope::drawGrid()
         const double u = x + i * w / 10;
         hLines.at(i)->setLine(x, v, x + w, v);
         vLines.at(i)->setLine(u, y, u, y + h);
-        yLabels.at(i)->setText(QString::number(1 - v, 'f', precision));
+        yLabels.at(i)->setText(gridText(1 - v, precision));
         yLabels.at(i)->setPos(x, v);
         if (i > 0) {
-            xLabels.at(i - 1)->setText(QString::number(u, 'f', 0));
+            xLabels.at(i - 1)->setText(gridText(u, 0));
             xLabels.at(i - 1)->setPos(u, y + h / 2);
         }
     }

@@ -58,11 +58,11 @@ public:
 class Form : public WWinEdit
 {
 public:
-    explicit Form(int rows = ManyRows)
+    explicit Form(int rows = ManyRows, int width = 380)
         : WWinEdit(nullptr, 2)
         , page(new WDevPage(nullptr, 1))
     {
-        page->setFixedWidth(380);
+        page->setFixedWidth(width);
         addRows(page, rows);
         setForm(page);
         start(1);
@@ -70,6 +70,22 @@ public:
 
     WDevPage *page;
 };
+
+// An editor window of rows, shown in an area of the given size.
+QPointer<Form> showForm(QMdiArea &area, const QSize &size, int rows, const QPoint &at = QPoint(),
+                        int width = 380)
+{
+    area.resize(size);
+    area.show();
+    if (!QTest::qWaitForWindowExposed(&area))
+        return nullptr;
+    QPointer<Form> form = new Form(rows, width);
+    area.addSubWindow(form);
+    form->move(at);
+    form->show();
+    settleLayouts();
+    return form;
+}
 
 } // namespace
 
@@ -82,6 +98,8 @@ private slots:
     void rowsScrollInsideTheArea();
     void rowsGetTheRoomOfAGrownArea();
     void rowsThatFitShowNoScrollBar();
+    void rowsTakeTheGapBeforeTheyScroll();
+    void rowsTakeTheWindowsOwnHeight();
 };
 
 void TstWindowRoom::rowsScrollInsideTheArea_data()
@@ -176,14 +194,8 @@ void TstWindowRoom::rowsScrollInsideTheArea()
 void TstWindowRoom::rowsGetTheRoomOfAGrownArea()
 {
     QMdiArea area;
-    area.resize(700, 300);
-    area.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
-    QPointer<Form> form = new Form(16);
-    area.addSubWindow(form);
-    form->move(150, 40);
-    form->show();
-    settleLayouts();
+    QPointer<Form> form = showForm(area, QSize(700, 300), 16, QPoint(150, 40));
+    QVERIFY(form);
     auto *rows = form->findChild<QScrollArea *>();
     QVERIFY(rows);
     QVERIFY(rows->verticalScrollBar()->isVisible());
@@ -229,6 +241,47 @@ void TstWindowRoom::rowsThatFitShowNoScrollBar()
     QVERIFY(!rows.verticalScrollBar()->isVisible());
     QVERIFY(!rows.horizontalScrollBar()->isVisible());
     QCOMPARE(rows.viewport()->size(), rows.size());
+}
+
+// An editor window whose rows were few when it was built keeps a gap above
+// its buttons; rows that come later take the gap before they scroll, where
+// the area lets the window grow no further.
+void TstWindowRoom::rowsTakeTheGapBeforeTheyScroll()
+{
+    QMdiArea area;
+    QPointer<Form> form = showForm(area, QSize(700, 420), 3);
+    QVERIFY(form);
+    addRows(form->page, 6);
+    settleLayouts();
+    auto *rows = form->findChild<QScrollArea *>();
+    QVERIFY(rows);
+    QVERIFY2(!rows->verticalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("rows of %1 px in %2 px, a window of %3 in %4")
+                            .arg(rows->widget()->height())
+                            .arg(rows->height())
+                            .arg(form->height())
+                            .arg(area.viewport()->height())));
+    QVERIFY(QRect(QPoint(), area.viewport()->size()).contains(form->geometry()));
+    delete form.data();
+}
+
+// An area narrower and lower than an editor window's own least size: the
+// window stands beyond it at that size all the same, and its rows, too wide
+// for the area, scroll sideways, but take the window's whole height before
+// they scroll upright.
+void TstWindowRoom::rowsTakeTheWindowsOwnHeight()
+{
+    QMdiArea area;
+    QPointer<Form> form = showForm(area, QSize(400, 300), 8, QPoint(), 600);
+    QVERIFY(form);
+    QCOMPARE(form->height(), 385);
+    auto *rows = form->findChild<QScrollArea *>();
+    QVERIFY(rows);
+    QVERIFY2(!rows->verticalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("rows of %1 px in %2 px")
+                            .arg(rows->widget()->height())
+                            .arg(rows->viewport()->height())));
+    delete form.data();
 }
 
 QTEST_MAIN(TstWindowRoom)

@@ -5,9 +5,12 @@
 // the oscilloscope shows its whole plot without scroll bars and its controls
 // in view with it. A window the user placed keeps its place as its first
 // records arrive (it moves only as far as it must to stay inside), and can be
-// made smaller again.
+// made smaller again. At first start the main window takes the size its
+// desktop's font asks for, and every window of the tree opens inside its area,
+// whole, its rows scrolling only where the window can grow no further.
 
 #include "desktopfont.h"
+#include "drawnwhole.h"
 #include "emuconnect.h"
 #include "reportprobe.h"
 #include "reportwinprobe.h"
@@ -15,6 +18,7 @@
 #include "kit/tconfigimage.h"
 #include "kit/tpagekind.h"
 #include "kit/ttexts.h"
+#include "kit/wrowsarea.h"
 #include "kit/wwinsub.h"
 #include "monitor/report/wdevreportwin.h"
 #include "monitor/scope/wdevgraphicsview.h"
@@ -26,6 +30,7 @@
 #include <QMdiArea>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <memory>
@@ -209,6 +214,42 @@ bool runToRecords(int kind, WWinSub *w)
     return true;
 }
 
+// Rows that scroll while their window could give them more: room left in
+// the window below them (beyond its spacing), or room left in the area for
+// the window to grow.
+QStringList scrollsWithRoom(WWinSub *w, QWidget *area)
+{
+    QStringList out;
+    for (WRowsArea *rows : w->findChildren<WRowsArea *>()) {
+        if (!rows->isVisible())
+            continue;
+        const QSize lack = rows->rowsNeed() - rows->size();
+        if (lack.height() > 0 && w->height() + lack.height() <= area->height())
+            out << QStringLiteral("the rows scroll by %1 px, the window could grow into the area")
+                       .arg(lack.height());
+        if (lack.width() > 0 && w->width() + lack.width() <= area->width())
+            out << QStringLiteral("the rows scroll sideways by %1 px, the window could grow")
+                       .arg(lack.width());
+        // What lies below the rows in their window: the next widget, or the
+        // end of the contents.
+        QWidget *content = rows->parentWidget();
+        const QLayout *layout = content->layout();
+        int below = content->contentsRect().bottom()
+            - (layout ? layout->contentsMargins().bottom() : 0);
+        for (QWidget *sibling : content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (sibling->isVisible() && sibling->y() > rows->geometry().bottom())
+                below = qMin(below, sibling->y() - 1);
+        }
+        const int spacing = layout ? qMax(0, layout->spacing()) : 0;
+        const int gap = below - rows->geometry().bottom();
+        if (lack.height() > 0 && gap > spacing + 2)
+            out << QStringLiteral("the rows scroll by %1 px, %2 px empty below them")
+                       .arg(lack.height())
+                       .arg(gap);
+    }
+    return out;
+}
+
 } // namespace
 
 class TstWindowArea : public QObject
@@ -222,6 +263,8 @@ private slots:
     void growingWindowsStayInTheArea();
     void placedWindowKeepsItsPlace_data();
     void placedWindowKeepsItsPlace();
+    void firstStartOpensEveryWindowInside_data();
+    void firstStartOpensEveryWindowInside();
 
 private:
     // The main window at a font, connected; null when it did not connect.
@@ -358,6 +401,63 @@ void TstWindowArea::placedWindowKeepsItsPlace()
     if (enlarged)
         QVERIFY2(least.width() < given.width() && least.height() < given.height(),
                  qPrintable(described(QRect(QPoint(), least))));
+}
+
+void TstWindowArea::firstStartOpensEveryWindowInside_data()
+{
+    addDesktopFontRows();
+}
+
+// The main window at first start on a 1366 x 768 screen, no settings file:
+// its size is the one for its desktop's font, and every window its tree
+// opens (a configuration held, at the user level) opens inside its area
+// with its title whole, and scrolls its rows only where it can grow no
+// further.
+void TstWindowArea::firstStartOpensEveryWindowInside()
+{
+    QFETCH(int, points);
+    main.reset();
+    const DesktopFont font(points);
+    QVERIFY(!QFile::exists(QStringLiteral("px920.ini")));
+    PX920::setStartScreen(QRect(QPoint(0, 0), Screen));
+    PX920 window;
+    PX920::setStartScreen(QRect());
+    QCOMPARE(window.size(), PX920::startSize(window.font(), Screen));
+    QVERIFY(window.width() <= Screen.width() && window.height() <= Screen.height());
+    if (desktopDpi() >= 144 || points >= 14)
+        QVERIFY2(window.height() == Screen.height(), "a denser desktop fills the screen's height");
+    window.installConfig(std::make_unique<TConfigImage>());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    settleLayouts();
+    QWidget *area = window.findChild<QMdiArea *>()->viewport();
+
+    QList<int> ids;
+    for (QTreeWidgetItemIterator it(window.devTree()); *it; ++it) {
+        const int id = window.itemPageId(*it);
+        if (id >= 0 && !ids.contains(id))
+            ids << id;
+    }
+    QVERIFY(ids.size() > 40);
+    QStringList faults;
+    for (int id : qAsConst(ids)) {
+        window.slWinOpen(id);
+        settleLayouts();
+        WWinSub *w = window.openPage(id);
+        if (!w)
+            continue;
+        QStringList found = scrollsWithRoom(w, area);
+        if (!area->rect().contains(w->geometry()))
+            found << QStringLiteral("beyond the area %1 x %2").arg(area->width()).arg(area->height());
+        if (!drawnWhole().title(w))
+            found << QStringLiteral("its title cut");
+        for (const QString &fault : qAsConst(found))
+            faults << QStringLiteral("%1 (%2): %3")
+                          .arg(w->windowTitle(), described(w->geometry()), fault);
+        window.slWinClose(id);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 PX920_DESKTOP_MAIN(TstWindowArea)

@@ -119,6 +119,7 @@ private slots:
     void networkWindow_data();
     void networkWindow();
     void sixteenRadioDevices();
+    void twoDigitNeighbours_data();
     void twoDigitNeighbours();
 
 private:
@@ -242,12 +243,24 @@ void TstReportLeds::sixteenRadioDevices()
     }
 }
 
-// Labels of two digits side by side, in the cells of a form's value column.
+void TstReportLeds::twoDigitNeighbours_data()
+{
+    QTest::addColumn<double>("cell");
+    QTest::addColumn<int>("height");
+    QTest::newRow("a form's value column") << 16.4 << 20;
+    // So tall that its numbers' line fits as it is: only the space between
+    // neighbours makes it wider.
+    QTest::newRow("a tall row") << 16.4 << 40;
+}
+
+// Labels of two digits side by side, in the cells of a row.
 void TstReportLeds::twoDigitNeighbours()
 {
+    QFETCH(double, cell);
+    QFETCH(int, height);
     rig.reset();
     QWidget parent;
-    WGraphicsLed row(&parent, 16.4, 20, 8, false);
+    WGraphicsLed row(&parent, cell, height, 8, false);
     for (int i = 0; i < 8; ++i)
         row.setLabel(uchar(i), QString::number(10 + i));
     parent.show();

@@ -50,6 +50,7 @@ private slots:
     void gainAndScale_data();
     void gainAndScale();
     void labelsFollowTheSlider();
+    void noLabelReadsMinusZero();
     void emptyViewKeepsThePlot();
     void textsFit();
     void gridLabelsApart_data();
@@ -367,6 +368,60 @@ void TstScopePlot::gainAndScale()
     const int precision = int(std::floor(std::log10(y ? zoom : 1))) + 2;
     for (const QString &label : scope->yLabelTexts())
         QCOMPARE(decimals(label), precision);
+}
+
+// The labels at every zoom a user reaches (each gain dial through its range
+// at each scale), with the slider where a grid line falls on the zero line:
+// a value that rounds to zero reads 0, never -0, -0.0 or -0.00.
+void TstScopePlot::noLabelReadsMinusZero()
+{
+    open();
+    auto *view = scope->findChild<WDevGraphicsView *>();
+    QStringList faults;
+    const auto check = [&](const QString &state) {
+        for (const QString &text : scope->yLabelTexts() + scope->xLabelTexts()) {
+            bool zero = text.startsWith(QLatin1Char('-'));
+            for (const QChar c : text.midRef(1))
+                zero = zero && (c == QLatin1Char('0') || c == QLatin1Char('.'));
+            if (zero)
+                faults << state + QStringLiteral(": ") + text;
+        }
+    };
+    // Each line in turn on the zero of its axis, a pixel either side too:
+    // the value 0 of the signal (scene y 1) and the first sample (x 0).
+    const auto sweep = [&](QScrollBar *bar, bool upright, const QString &state) {
+        const int viewport = upright ? view->viewport()->height() : view->viewport()->width();
+        const QPoint zero = view->mapFromScene(QPointF(0, 1));
+        const int at = (upright ? zero.y() : zero.x()) + bar->value();
+        for (int line = 0; line <= 10; ++line) {
+            for (int step = -1; step <= 1; ++step) {
+                const int value = at - line * viewport / 10 + step;
+                if (value < bar->minimum() || value > bar->maximum())
+                    continue;
+                emit bar->sliderMoved(value);
+                check(state + QStringLiteral(", slider at %1").arg(value));
+            }
+        }
+    };
+    for (const char axis : {'Y', 'X'}) {
+        const QString name = QString(QLatin1Char(axis));
+        auto *dial = child<QDial>(qPrintable(QStringLiteral("gain") + name));
+        QScrollBar *bar = axis == 'Y' ? view->verticalScrollBar() : view->horizontalScrollBar();
+        for (int scale : axis == 'Y' ? QList<int> {1, 10, 100} : QList<int> {1, 10}) {
+            child<QRadioButton>(qPrintable(QStringLiteral("scale") + name + QString::number(scale)))
+                ->click();
+            for (int gain = 1; gain <= 100; ++gain) {
+                dial->setValue(gain);
+                const QString state
+                    = QStringLiteral("%1 gain %2 scale %3").arg(name).arg(gain).arg(scale);
+                check(state);
+                sweep(bar, axis == 'Y', state);
+            }
+        }
+        dial->setValue(1);
+    }
+    faults.removeDuplicates();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(QStringLiteral("; "))));
 }
 
 void TstScopePlot::labelsFollowTheSlider()

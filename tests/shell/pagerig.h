@@ -22,9 +22,11 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -289,14 +291,33 @@ inline bool cutsIndicator(QAbstractButton *button)
 
 // The visible controls of root (or of one part of it) whose text or
 // indicator is cut, with what they show: measured by the fit, from the
-// pixels a combo box's items and a line edit's text leave, and from where
-// the style draws an indicator.
+// pixels a combo box's items, a line edit's text, a group box's title and
+// the lines of a label that wraps leave, and from where the style draws an
+// indicator; and root's own title, as its title bar draws it.
 inline QStringList cutTexts(QWidget *root, QWidget *part = nullptr)
 {
     QStringList cut;
+    auto *window = qobject_cast<QMdiSubWindow *>(root);
+    if (window && !part && !drawnWhole().title(window))
+        cut << QStringLiteral("the title \"%1\" is cut (a window %2 wide)")
+                   .arg(window->windowTitle())
+                   .arg(window->width());
     for (QWidget *widget : visibleBelow(part ? part : root)) {
+        if (auto *group = qobject_cast<QGroupBox *>(widget)) {
+            if (!drawnWhole().groupTitle(group))
+                cut << QStringLiteral("QGroupBox \"%1\" cuts its title (%2 x %3)")
+                           .arg(group->title())
+                           .arg(group->width())
+                           .arg(group->height());
+        }
         if (!hasText(widget))
             continue;
+        auto *label = qobject_cast<QLabel *>(widget);
+        if (label && label->wordWrap() && !drawnWhole().wrapped(label))
+            cut << QStringLiteral("%1 cuts its lines (%2 x %3)")
+                       .arg(described(widget))
+                       .arg(widget->width())
+                       .arg(widget->height());
         if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             if (cutsIndicator(button))
                 cut << QStringLiteral("%1 cuts its indicator (%2 x %3)")

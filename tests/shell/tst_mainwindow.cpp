@@ -1,3 +1,5 @@
+#include "desktopfont.h"
+
 #include "link/tdevlink.h"
 #include "kit/tboundedtext.h"
 #include "shell/cdevtree.h"
@@ -16,6 +18,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -67,6 +71,8 @@ private slots:
     void cleanup();
 
     void startsAsTheTerminal();
+    void startSizeFollowsTheFont_data();
+    void startSizeFollowsTheFont();
     void menusAndToolBars();
     void panelActionsFollowThePanels();
     void logNewestLineFirst();
@@ -75,24 +81,30 @@ private slots:
     void userLevelActionStaysChecked();
 
 private:
+    std::unique_ptr<DesktopFont> font;
     QPointer<PX920> w;
 };
 
 void TstMainWindow::init()
 {
+    // The desktop the prescribed size is for, on a screen that holds it.
+    font = std::make_unique<DesktopFont>(9);
+    PX920::setStartScreen(QRect(0, 0, 1366, 768));
     w = new PX920;
 }
 
 void TstMainWindow::cleanup()
 {
     delete w.data();
+    PX920::setStartScreen(QRect());
+    font.reset();
 }
 
 void TstMainWindow::startsAsTheTerminal()
 {
     QCOMPARE(w->windowTitle(), u("Терминал PX-920"));
     QCOMPARE(w->minimumSize(), QSize(150, 200));
-    QCOMPARE(w->size(), QSize(900, 600));
+    QCOMPARE(w->size(), PX920::startSize(w->font(), QSize(1366, 768)));
     QVERIFY(!w->windowIcon().isNull());
     QVERIFY(qobject_cast<QMdiArea *>(w->centralWidget()));
     QCOMPARE(w->serviceLevel(), 1);
@@ -133,6 +145,34 @@ void TstMainWindow::startsAsTheTerminal()
     for (const char *text : {"&Сохранить", "&Сохранить как", "&Прочитать", "&Записать", "&Сброс"})
         QVERIFY2(!findAction(w, u(text))->isEnabled(), text);
     QVERIFY(findAction(w, u("&Пользовательский"))->isChecked());
+}
+
+void TstMainWindow::startSizeFollowsTheFont_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QSize>("size");
+    const QSize screen(1366, 768);
+    QTest::newRow("9 pt at 96 dpi") << 12 << screen << QSize(0, 0) << QSize(900, 600);
+    QTest::newRow("a smaller font") << 10 << screen << QSize(0, 0) << QSize(900, 600);
+    QTest::newRow("12 pt") << 16 << QSize(1600, 1200) << QSize(0, 0) << QSize(1200, 800);
+    QTest::newRow("9 pt at 144 dpi") << 18 << screen << QSize(0, 0) << QSize(1350, 768);
+    QTest::newRow("14 pt, with a frame") << 19 << screen << QSize(8, 30) << QSize(1358, 738);
+    QTest::newRow("a small screen") << 12 << QSize(800, 600) << QSize(0, 0) << QSize(800, 600);
+}
+
+// 900 x 600 is the size for 9 pt at 96 dpi: a larger font grows it in
+// proportion, and the screen's available area bounds it.
+void TstMainWindow::startSizeFollowsTheFont()
+{
+    QFETCH(int, pixels);
+    QFETCH(QSize, available);
+    QFETCH(QSize, frame);
+    QFETCH(QSize, size);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixels);
+    QCOMPARE(PX920::startSize(font, available, frame), size);
 }
 
 void TstMainWindow::menusAndToolBars()

@@ -14,13 +14,16 @@
 #include "shell/wdevconnect.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -78,6 +81,86 @@ QWidget *showing(QWidget *root, const QString &text)
             return widget;
     }
     return nullptr;
+}
+
+// The controls Tab stops at that the user sets: not a tab bar, a plot or a
+// display of text, nor a radio button its group passes over.
+bool isField(const QWidget *widget)
+{
+    if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy() || !widget->isVisible()
+        || !widget->isEnabled())
+        return false;
+    if (qobject_cast<const QTabBar *>(widget) || qobject_cast<const QAbstractScrollArea *>(widget))
+        return false;
+    const auto *radio = qobject_cast<const QRadioButton *>(widget);
+    return !radio || radio->isChecked() || !radio->autoExclusive();
+}
+
+QRect placeIn(const QWidget *widget, const QWidget *root)
+{
+    return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
+}
+
+// Where the focus is on opening and where Tab takes it: the window opens on
+// its first field, top left, and Tab walks every field shown, as they are
+// read (never back up and to the left), before the button row, whose buttons
+// come last in their order; then it comes back to the first.
+QStringList focusFaults(QWidget *root)
+{
+    QStringList faults;
+    const QWidget *row = root->findChild<QWidget *>(QStringLiteral("editButtons"));
+    const auto inRow = [row](const QWidget *w) { return row && row->isAncestorOf(w); };
+    QList<QWidget *> fields;
+    QList<QWidget *> buttons;
+    for (QWidget *widget : visibleBelow(root)) {
+        if (isField(widget))
+            (inRow(widget) ? buttons : fields) << widget;
+    }
+    if (fields.isEmpty() && buttons.isEmpty())
+        return faults;
+    QWidget *first = QApplication::focusWidget();
+    if (!first || !root->isAncestorOf(first))
+        return {QStringLiteral("no focus in the window on opening")};
+    if (!fields.isEmpty() && !fields.contains(first))
+        return {QStringLiteral("opens with the focus on ") + described(first)};
+    for (QWidget *field : qAsConst(fields)) {
+        if (placeIn(field, root).bottom() < placeIn(first, root).top())
+            faults << described(first) + QStringLiteral(" has the focus, below ")
+                    + described(field);
+    }
+    // Tab, round the window.
+    QList<QWidget *> walked {first};
+    for (int step = 0; step < 4 * (fields.size() + buttons.size()) + 20; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (!now || now == first)
+            break;
+        if (!walked.contains(now))
+            walked << now;
+    }
+    if (QApplication::focusWidget() != first)
+        faults << QStringLiteral("Tab does not come back to ") + described(first);
+    QList<QWidget *> order;
+    for (QWidget *widget : qAsConst(walked)) {
+        if (fields.contains(widget) || buttons.contains(widget))
+            order << widget;
+    }
+    for (QWidget *widget : fields + buttons) {
+        if (!order.contains(widget))
+            faults << QStringLiteral("Tab never reaches ") + described(widget);
+    }
+    for (int i = 1; i < order.size(); ++i) {
+        const QRect before = placeIn(order.at(i - 1), root);
+        const QRect now = placeIn(order.at(i), root);
+        if (inRow(order.at(i - 1)) && !inRow(order.at(i)))
+            faults << described(order.at(i)) + QStringLiteral(" after the button row");
+        else if (now.bottom() < before.top() && now.right() < before.left())
+            faults << described(order.at(i)) + QStringLiteral(" comes after ")
+                    + described(order.at(i - 1)) + QStringLiteral(", below it to the right");
+        else if (inRow(order.at(i)) && inRow(order.at(i - 1)) && now.left() < before.left())
+            faults << described(order.at(i)) + QStringLiteral(" after the button on its right");
+    }
+    return faults;
 }
 
 } // namespace
@@ -240,17 +323,25 @@ void TstPageKinds::everyLevelBuildsAndCutsNoText()
     QFETCH(int, level);
     Image image(randomImage(7));
     QStringList cut;
+    QStringList focus;
     if (level == 0) {
         // Built for a new configuration: it stores and asks to be closed.
         g_warnings.clear();
         delete open(id, 0, image);
     } else if (QPointer<WWinSub> page = show(id, level, image)) {
+        if (level == 1 || level == 12) {
+            // The lists the last window opened took the focus from the area.
+            area->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(area.get()));
+            focus = focusFaults(page);
+        }
         cut = cutTextsOnEveryTab(page);
         delete page.data();
     }
     const QStringList warnings = g_warnings;
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    QVERIFY2(focus.isEmpty(), qPrintable(focus.join('\n')));
 }
 
 void TstPageKinds::textsFoundCutFit_data()

@@ -134,6 +134,15 @@ private:
     QPointer<PX920> w;
 };
 
+namespace {
+// The size a main window opens with on this screen without a settings file.
+QSize startSize()
+{
+    return PX920::startSize(QApplication::font(),
+                            QGuiApplication::primaryScreen()->availableGeometry().size());
+}
+} // namespace
+
 void TstSettingsFile::init()
 {
     QFile::setPermissions(Ini, QFile::ReadOwner | QFile::WriteOwner);
@@ -215,7 +224,7 @@ void TstSettingsFile::readFiles()
         QCOMPARE(read.devAddr, defaults.devAddr);
         QCOMPARE(read.tcpPort, defaults.tcpPort);
         QCOMPARE(FieldToString(read.user, LinkTextField), TSecurity::defaultUser());
-        QCOMPARE(w->size(), QSize(900, 600));
+        QCOMPARE(w->size(), startSize());
     }
 }
 
@@ -260,7 +269,7 @@ void TstSettingsFile::storedGeometry()
         PX920 plain; // no file: the default placement
         placement = plain.geometry();
     }
-    QCOMPARE(placement.size(), QSize(900, 600));
+    QCOMPARE(placement.size(), startSize());
 
     writeIni(settingsBytes(sampleConfig(), place));
     w = new PX920;
@@ -374,7 +383,7 @@ void TstSettingsFile::pipeIgnored()
     QVERIFY(pipe.isMade());
     w = new PX920;
     QVERIFY(!pipe.hung());
-    QCOMPARE(w->size(), QSize(900, 600));
+    QCOMPARE(w->size(), startSize());
     closeWindow(w);
     QVERIFY(!pipe.hung());
 }

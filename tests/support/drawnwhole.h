@@ -2,19 +2,26 @@
 #define DRAWNWHOLE_H
 
 // How a widget test finds a cut text from the pixels the widget draws: a
-// combo box's items, in the box and in its opened list, and a line edit's
-// text.
+// combo box's items, in the box and in its opened list, a line edit's text,
+// a group box's title, the lines of a label that wraps, and a window's title
+// in its title bar.
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPalette>
 #include <QStringList>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionTitleBar>
 #include <QStyleOptionViewItem>
 #include <QVector>
 
@@ -177,7 +184,114 @@ public:
         });
     }
 
+    // A group box's title and the indicator of a checkable one, drawn by the
+    // box's style in the box's rectangle.
+    bool groupTitle(QGroupBox *group)
+    {
+        QStyleOptionGroupBox option;
+        (group->*(&OpenGroupBox::initStyleOption))(&option);
+        option.subControls &= QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxCheckBox;
+        const QString key = keyOf(QStringLiteral("group"), group->font(), group->title(),
+                                  group->size(), int(option.subControls) * 2 + group->isChecked());
+        return verdict(key, [&] {
+            return whole(group->size(), group->fontMetrics().horizontalAdvance(group->title()),
+                         [&](const QSize &size) {
+                             option.rect = QRect(QPoint(0, 0), size);
+                             return ink(size, [&](QPainter &painter) {
+                                 painter.setFont(group->font());
+                                 group->style()->drawComplexControl(QStyle::CC_GroupBox, &option,
+                                                                    &painter, group);
+                             });
+                         });
+        });
+    }
+
+    // The lines of a label that wraps its text, drawn by a label of the same
+    // font, frame, margins and alignment as large as this one, and as one as
+    // wide but with room below: the same lines, every one of them whole.
+    bool wrapped(QLabel *label)
+    {
+        const QString text = label->text();
+        if (text.isEmpty())
+            return true;
+        const QString key = keyOf(QStringLiteral("wrapped"), label->font(), text, label->size(),
+                                  int(label->alignment()) * 64 + label->margin());
+        return verdict(key, [&] {
+            const auto inkAt = [&](const QSize &size) {
+                QLabel copy(text);
+                copy.setFont(label->font());
+                copy.setWordWrap(true);
+                copy.setFrameStyle(label->frameStyle());
+                copy.setContentsMargins(label->contentsMargins());
+                copy.setMargin(label->margin());
+                copy.setIndent(label->indent());
+                copy.setAlignment(label->alignment());
+                copy.setTextFormat(label->textFormat());
+                copy.setFixedSize(size);
+                return ink(size, [&](QPainter &painter) {
+                    copy.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+                });
+            };
+            const QSize room = label->size();
+            return inkAt(QSize(room.width(), room.height() * 4 + 40)) - inkAt(room) < FullPixel;
+        });
+    }
+
+    // A window's title as its title bar shows it: the window elides it to the
+    // label the style gives it, and the style draws what it is handed in that
+    // label. Drawn in a title bar of the window's width and in a much wider
+    // one, without the bar's colours, the label holds as much ink.
+    bool title(QMdiSubWindow *window)
+    {
+        const QString text = window->windowTitle();
+        if (text.isEmpty())
+            return true;
+        const QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        const QString key = keyOf(QStringLiteral("title"), font, text, window->size(),
+                                  int(quintptr(window->style())));
+        return verdict(key, [&] {
+            const QFontMetrics metrics(font);
+            const auto inkAt = [&](int width) {
+                QStyleOptionTitleBar option;
+                option.initFrom(window);
+                option.state &= ~QStyle::State_Active;
+                option.subControls = QStyle::SC_All;
+                option.titleBarFlags = window->windowFlags();
+                option.titleBarState = int(window->windowState());
+                option.fontMetrics = metrics;
+                option.text = text;
+                QPalette palette;
+                for (int role = 0; role < QPalette::NColorRoles; ++role)
+                    palette.setColor(QPalette::ColorRole(role), Qt::transparent);
+                for (QPalette::ColorRole role :
+                     {QPalette::Text, QPalette::WindowText, QPalette::HighlightedText})
+                    palette.setColor(role, Qt::black);
+                option.palette = palette;
+                const QStyle *style = window->style();
+                const int border
+                    = style->styleHint(QStyle::SH_TitleBar_NoBorder, &option, window) ? 0 : 4;
+                const int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
+                option.rect = QRect(border, border, width - 2 * border, height - border);
+                const QRect label = style->subControlRect(QStyle::CC_TitleBar, &option,
+                                                          QStyle::SC_TitleBarLabel, window);
+                option.text = metrics.elidedText(text, Qt::ElideRight, label.width());
+                return ink(QSize(width, height), [&](QPainter &painter) {
+                    painter.setFont(font);
+                    painter.setClipRect(label);
+                    style->drawComplexControl(QStyle::CC_TitleBar, &option, &painter, window);
+                });
+            };
+            return inkAt(window->width() + metrics.horizontalAdvance(text) + 200)
+                - inkAt(window->width())
+                < FullPixel;
+        });
+    }
+
 private:
+    struct OpenGroupBox : QGroupBox
+    {
+        using QGroupBox::initStyleOption;
+    };
     struct OpenCombo : QComboBox
     {
         using QComboBox::initStyleOption;
