@@ -17,9 +17,9 @@ public:
 
     // Writes data as the file's whole contents. A link is followed: its
     // target is replaced and the link stays. A target that exists and is no
-    // regular file (a device, a pipe, a folder) is refused as OpenFailed,
-    // with nothing created or renamed. ownerOnly makes the file readable and
-    // writable by its owner alone.
+    // regular file (a device, a pipe, a folder), or a file this process may
+    // not write, is refused as OpenFailed, with nothing created or renamed.
+    // ownerOnly makes the file readable and writable by its owner alone.
     static Result write(const QString &path, const QByteArray &data, bool ownerOnly = false);
 
     // Whether a write of the path can replace nothing but a regular file,

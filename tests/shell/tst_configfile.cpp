@@ -513,6 +513,7 @@ void TstConfigFile::failedSave_data()
     QTest::addColumn<QString>("warning");
     QTest::newRow("folder is a file") << "plain/a.kzq" << u("не удалось открыть");
     QTest::newRow("read-only folder") << "locked/a.kzq" << u("не удалось открыть");
+    QTest::newRow("read-only file") << "a.kzq" << u("не удалось открыть");
     QTest::newRow("disk full") << "a.kzq" << u("не удалось записать");
 }
 
@@ -527,8 +528,11 @@ void TstConfigFile::failedSave()
     writeFile(path("locked/a.kzq"), old);
     writeFile(path("a.kzq"), old);
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
-    if (name.startsWith("locked") && ::geteuid() == 0)
-        QSKIP("a read-only folder does not stop root");
+    const QByteArray row = QTest::currentDataTag();
+    if (row == "read-only file")
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (row.startsWith("read-only") && ::geteuid() == 0)
+        QSKIP("read-only permissions do not stop root");
 
     QSettings(TSecurity::OrgName, TSecurity::AppName)
         .setValue("recentFileList", QStringList("earlier"));
@@ -538,7 +542,7 @@ void TstConfigFile::failedSave()
     ask->names << file;
     {
         // Less than an image: the write itself fails.
-        FileSizeLimit limit(name == "a.kzq" ? 4096 : RLIM_INFINITY);
+        FileSizeLimit limit(row == "disk full" ? 4096 : RLIM_INFINITY);
         w->slSaveAs();
     }
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
