@@ -23,8 +23,9 @@ public:
     static Result write(const QString &path, const QByteArray &data, bool ownerOnly = false);
 
     // Whether a write of the path can replace nothing but a regular file,
-    // links followed: the path names a regular file or nothing. For a file
-    // that another writer writes (the platform settings store).
+    // links followed: the path names a regular file or nothing, so that
+    // opening it cannot wait either. For the files that another reader and
+    // writer opens (the platform settings store).
     static bool replacesOnlyFiles(const QString &path);
 
     // Opens a regular file for reading. Anything else (a pipe, a device, a
