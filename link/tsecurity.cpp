@@ -1,6 +1,12 @@
 #include "tsecurity.h"
 
+#include "link/tsafefile.h"
+
+#include <QDir>
+#include <QLibraryInfo>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
 
 namespace TSecurity {
 
@@ -24,12 +30,32 @@ const char *const ServiceCodes[12] = {
     "Zorp_Plimtax",
 };
 
+// The files that the store opens for reading, where Qt keeps it in files: the
+// application's and the organisation's, in the user's folder first and then
+// in the system's. QSettings reads them all as soon as it is made.
+QStringList storeFiles()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (user.isEmpty())
+        user = QDir::homePath() + QLatin1String("/.config");
+    const QString system = QLibraryInfo::location(QLibraryInfo::SettingsPath);
+    const QString org = QLatin1Char('/') + QString::fromUtf8(OrgName);
+    const QString app = org + QLatin1Char('/') + QString::fromUtf8(AppName);
+    const QString conf = QStringLiteral(".conf");
+    return {user + app + conf, user + org + conf, system + app + conf, system + org + conf};
+#else
+    return QStringList(); // the registry or the system's preferences
+#endif
+}
+
 QString text(const char *key, const QString &fallback)
 {
     // A fresh store per read: QSettings is reentrant, and the worker threads
     // read keys too.
-    const QSettings store(OrgName, AppName);
-    const QVariant v = store.value(QStringLiteral("security/") + QLatin1String(key));
+    const std::unique_ptr<QSettings> store = openStore();
+    const QVariant v
+        = store ? store->value(QStringLiteral("security/") + QLatin1String(key)) : QVariant();
     return v.isValid() ? v.toString() : fallback;
 }
 
@@ -49,6 +75,20 @@ quint32 delta32(const char *key, quint32 fallback)
 }
 
 } // namespace
+
+std::unique_ptr<QSettings> openStore(StoreUse use)
+{
+    QStringList files = storeFiles();
+    // A change rewrites the user's file under a lock file beside it.
+    if (use == StoreUse::Change && !files.isEmpty())
+        files << files.first() + QLatin1String(".lock");
+    for (const QString &file : qAsConst(files)) {
+        if (!TSafeFile::replacesOnlyFiles(file))
+            return nullptr;
+    }
+    // Under the program's names, also where the application has not set them.
+    return std::make_unique<QSettings>(QString::fromUtf8(OrgName), QString::fromUtf8(AppName));
+}
 
 QString serviceCode(int level)
 {

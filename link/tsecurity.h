@@ -5,6 +5,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
+class QSettings;
+
 // Every built-in credential and key of the program in one place. Each value can
 // be overridden by a key of the platform settings store, group "security";
 // keys are given there as hexadecimal text. None of these values is ever
@@ -14,6 +18,16 @@ namespace TSecurity {
 // The names of the platform settings store (also the application's names).
 extern const char *const OrgName;
 extern const char *const AppName;
+
+// What a store opened is for: reading its keys, or changing them as well.
+enum class StoreUse { Read, Change };
+
+// The platform settings store under these names, or null where a file that
+// it would open for the use is there and is no regular file, links followed:
+// opening a pipe waits for a writer, and a folder in place of the lock that a
+// change takes is waited on for ever. Null stands for an empty store, which
+// nothing is written to.
+std::unique_ptr<QSettings> openStore(StoreUse use = StoreUse::Read);
 
 // The service code that grants a level (1-12); empty for any other level.
 QString serviceCode(int level);

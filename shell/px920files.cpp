@@ -7,10 +7,10 @@
 
 #include "link/tdevlink.h"
 #include "link/tlinkconfig.h"
+#include "link/tsafefile.h"
 #include "link/tstsrec.h"
 #include "shell/tconfigfile.h"
 #include "shell/trecentfiles.h"
-#include "shell/tsafefile.h"
 #include "shell/tsettingsfile.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "tconfigfile.h"
 
 #include "kit/tconfigimage.h"
-#include "shell/tsafefile.h"
+#include "link/tsafefile.h"
 
 #include <cstring>
 

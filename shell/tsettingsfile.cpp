@@ -2,9 +2,9 @@
 
 #include "link/tcrc32.h"
 #include "link/tlinkconfig.h"
+#include "link/tsafefile.h"
 #include "link/tsecurity.h"
 #include "link/txtea.h"
-#include "shell/tsafefile.h"
 
 #include <QtEndian>
 

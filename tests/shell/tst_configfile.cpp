@@ -118,6 +118,10 @@ enum Writer { SaveAs, Settings, Recent };
 // to the same thing in the test's folder.
 enum Target { Device, Pipe, Folder, Regular, Nothing };
 
+// The files of the platform store that a start-up test makes a pipe: the
+// program's own, its organisation's beside it, the lock of the program's.
+enum StoreFile { OwnStore, OrgStore, StoreLock };
+
 const char *const SettingsName = "px920.ini";
 
 // The kind of a file system entry, links not followed, with a device's number.
@@ -154,7 +158,7 @@ void removeEntry(const QString &path)
         QDir(path).removeRecursively();
 }
 
-// Makes the entry of a row.
+// Makes the entry of a row other than a pipe.
 bool makeEntry(Target target, const QString &path, const QByteArray &contents)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -162,8 +166,6 @@ bool makeEntry(Target target, const QString &path, const QByteArray &contents)
     case Device:
         // Like the system's null device, but in the test's own folder.
         return ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-    case Pipe:
-        return ::mkfifo(name.constData(), 0600) == 0;
     case Folder:
         return QDir().mkdir(path);
     case Regular: {
@@ -194,7 +196,7 @@ private:
     rlim_t limit;
 };
 
-const char *const ChildOption = "--save-under-limit";
+const char *const ChildOption = "--run-as-program";
 
 // The child's own bytes: the unsaved edit that a failed save must keep.
 QByteArray editedBytes()
@@ -202,28 +204,66 @@ QByteArray editedBytes()
     return imageBytes(78);
 }
 
-// Runs as the program does, from its own start-up, then saves into the folder
-// given and closes the window, which writes the settings file there. Prints
-// what the user was shown and whether the edit is still held.
-int saveUnderLimit(int &argc, char **argv)
+// Runs as the program does, from its own start-up, in the folder given and
+// on the parent's platform store: saves into the folder and closes the
+// window, which writes the settings file there. Prints the recent-file menu
+// before and after the save, what the user was shown, whether the edit is
+// still held, and whose login a new connection would propose.
+int runAsProgram(int &argc, char **argv)
 {
     const QString folder = QString::fromLocal8Bit(argv[2]);
+    qputenv("XDG_CONFIG_HOME", argv[3]);
     const std::unique_ptr<QApplication> app = TStartup::makeApplication(argc, argv);
     QDir::setCurrent(folder);
     QPointer<PX920> w = new PX920;
     ScriptPrompter *ask = ScriptPrompter::install(w);
+    QStringList lines("menu " + recentMenu(w).join(", "));
     w->installConfig(imageOf(editedBytes()));
     ask->names << QDir(folder).filePath("a.kzq");
     w->slSaveAs();
     const bool kept = held(w) == editedBytes();
-    const QStringList shown = ask->take();
+    lines << ask->take() << "menu " + recentMenu(w).join(", ");
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (const QString &line : shown)
+    lines << (kept && !w ? "edit kept" : "edit lost")
+          << (TSecurity::defaultUser() == "admin" ? "built-in login" : "stored login");
+    for (const QString &line : lines)
         std::printf("%s\n", line.toUtf8().constData());
-    std::printf("%s\n", kept && !w ? "edit kept" : "edit lost");
     return 0;
 }
+
+// Runs the program in the child given, which must end by itself: a run takes
+// a second or so, and a child still running at the limit has hung. The
+// child's lines, or what ended it otherwise.
+QStringList runChild(QProcess &child, const QString &folder)
+{
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {ChildOption, folder, qEnvironmentVariable("XDG_CONFIG_HOME")});
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        return {"hung"};
+    }
+    if (child.exitStatus() != QProcess::NormalExit)
+        return {"ended by a signal"};
+    if (child.exitCode() != 0)
+        return {"ended with code " + QString::number(child.exitCode())};
+    return QString::fromUtf8(child.readAllStandardOutput()).split('\n');
+}
+
+// The save dialog of the child's run.
+QString saveDialog()
+{
+    return u("save Coхранить файл R740-0 файл контроллера (*.kzq)");
+}
+
+// Removes a file system entry when it goes out of scope.
+struct RemovedAfter
+{
+    QString path;
+    ~RemovedAfter() { QFile::remove(path); }
+};
 
 } // namespace
 
@@ -246,6 +286,8 @@ private slots:
     void failedSave();
     void writeTargets_data();
     void writeTargets();
+    void startWithPipeInStore_data();
+    void startWithPipeInStore();
     void saveUnderFileSizeLimit();
 
 private:
@@ -513,6 +555,7 @@ void TstConfigFile::failedSave_data()
     QTest::addColumn<QString>("warning");
     QTest::newRow("folder is a file") << "plain/a.kzq" << u("не удалось открыть");
     QTest::newRow("read-only folder") << "locked/a.kzq" << u("не удалось открыть");
+    QTest::newRow("read-only file") << "a.kzq" << u("не удалось открыть");
     QTest::newRow("disk full") << "a.kzq" << u("не удалось записать");
 }
 
@@ -527,8 +570,11 @@ void TstConfigFile::failedSave()
     writeFile(path("locked/a.kzq"), old);
     writeFile(path("a.kzq"), old);
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
-    if (name.startsWith("locked") && ::geteuid() == 0)
-        QSKIP("a read-only folder does not stop root");
+    const QByteArray row = QTest::currentDataTag();
+    if (row == "read-only file")
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (row.startsWith("read-only") && ::geteuid() == 0)
+        QSKIP("read-only permissions do not stop root");
 
     QSettings(TSecurity::OrgName, TSecurity::AppName)
         .setValue("recentFileList", QStringList("earlier"));
@@ -538,7 +584,7 @@ void TstConfigFile::failedSave()
     ask->names << file;
     {
         // Less than an image: the write itself fails.
-        FileSizeLimit limit(name == "a.kzq" ? 4096 : RLIM_INFINITY);
+        FileSizeLimit limit(row == "disk full" ? 4096 : RLIM_INFINITY);
         w->slSaveAs();
     }
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -578,10 +624,6 @@ void TstConfigFile::writeTargets_data()
                    {Regular, "regular"}, {Nothing, "nothing"}};
     for (const auto &writer : writers) {
         for (const auto &target : targets) {
-            // The platform store is read on every start, and reading a pipe
-            // waits for a writer: no such store is written.
-            if (writer.writer == Recent && target.target == Pipe)
-                continue;
             for (const bool linked : {true, false}) {
                 if (target.target == Nothing && !linked)
                     continue; // the ordinary new file
@@ -605,7 +647,11 @@ void TstConfigFile::writeTargets()
     removeEntry(place);
     const QString entry = linked ? path("entry") : place;
     const QByteArray old("old contents");
-    if (!makeEntry(Target(target), entry, old)) {
+    // A pipe that the program waits on is let go after a while, and the row fails.
+    std::unique_ptr<NamedPipe> pipe;
+    if (target == Pipe)
+        pipe = std::make_unique<NamedPipe>(entry);
+    if (pipe ? !pipe->isMade() : !makeEntry(Target(target), entry, old)) {
         if (target == Device && errno == EPERM)
             QSKIP("a device node can be made only by root");
         QFAIL("cannot make the entry");
@@ -626,6 +672,8 @@ void TstConfigFile::writeTargets()
         w->slSaveAs();
     }
 
+    if (pipe)
+        QVERIFY(!pipe->hung());
     const QStringList shown = ask->take();
     if (writer != Settings) {
         QCOMPARE(held(w), image);
@@ -654,13 +702,57 @@ void TstConfigFile::writeTargets()
         QCOMPARE(shown.last(), u("warning Файл ") + place + u(" не удалось открыть."));
         QVERIFY(recentList().isEmpty());
     } else if (writer == Recent) {
-        // The configuration itself was saved.
+        // The configuration itself was saved; the menu lists nothing.
         QCOMPARE(readFile(path("saved.kzq")), image);
         QCOMPARE(w->statusBar()->currentMessage(), u("Файл контроллера сохранен"));
+        QVERIFY(recentMenu(w).isEmpty());
     } else {
         // The settings file fails silently, as every settings file failure does.
         QVERIFY(shown.isEmpty());
     }
+}
+
+void TstConfigFile::startWithPipeInStore_data()
+{
+    QTest::addColumn<int>("file");
+    QTest::addColumn<bool>("read"); // whether the stored keys still read
+    QTest::newRow("own store") << int(OwnStore) << false;
+    QTest::newRow("organisation's store") << int(OrgStore) << false;
+    QTest::newRow("lock of the store") << int(StoreLock) << true;
+}
+
+void TstConfigFile::startWithPipeInStore()
+{
+    QFETCH(int, file);
+    QFETCH(bool, read);
+    const QString store = QSettings(TSecurity::OrgName, TSecurity::AppName).fileName();
+    const QString pipe = file == OwnStore ? store
+        : file == OrgStore                ? QFileInfo(store).path() + ".conf"
+                                          : store + ".lock";
+    // What an earlier run stored, then a pipe in the store's place; the pipe
+    // is gone again before the next test reads the store.
+    {
+        QSettings earlier(TSecurity::OrgName, TSecurity::AppName);
+        earlier.setValue("recentFileList", QStringList(path("earlier.kzq")));
+        earlier.setValue("security/defaultUser", "stored");
+    }
+    QFile::remove(pipe);
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    const RemovedAfter removed {pipe};
+
+    // The program starts with what it reads: an unread store is an empty one,
+    // with no recent files and the built-in login. The save goes on, the list
+    // stays as it was, and closing writes the settings file.
+    QProcess child;
+    const QStringList lines = runChild(child, dir->path());
+    QVERIFY2(lines.size() > 1, qPrintable(lines.value(0)));
+    const QString listed = read ? "&1 earlier.kzq|" + path("earlier.kzq") : QString();
+    QCOMPARE(lines,
+             QStringList({"menu " + listed, saveDialog(), "menu " + listed, "edit kept",
+                          read ? "stored login" : "built-in login", ""}));
+    QCOMPARE(readFile(path("a.kzq")), editedBytes());
+    QCOMPARE(QFileInfo(path(SettingsName)).size(), qint64(TSettingsFile::Size));
+    QCOMPARE(entryKind(pipe), QString("pipe"));
 }
 
 void TstConfigFile::saveUnderFileSizeLimit()
@@ -671,17 +763,14 @@ void TstConfigFile::saveUnderFileSizeLimit()
     writeFile(path(SettingsName), oldSettings);
 
     // Less than either file: both writes fail part-way.
+    // The child lives: it is not ended by SIGXFSZ.
     LimitedChild child(100);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {ChildOption, dir->path()});
-    QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit); // not ended by SIGXFSZ
-    QCOMPARE(child.exitCode(), 0);
-    const QStringList shown = QString::fromUtf8(child.readAllStandardOutput()).split('\n');
-    QCOMPARE(shown,
-             QStringList({u("save Coхранить файл R740-0 файл контроллера (*.kzq)"),
-                          u("warning Файл ") + path("a.kzq") + u(" не удалось записать."),
-                          "edit kept", ""}));
+    const QStringList lines = runChild(child, dir->path());
+    QVERIFY2(lines.size() > 1, qPrintable(lines.value(0)));
+    QCOMPARE(lines,
+             QStringList({"menu ", saveDialog(),
+                          u("warning Файл ") + path("a.kzq") + u(" не удалось записать."), "menu ",
+                          "edit kept", "built-in login", ""}));
     // The old files byte for byte, and nothing left beside them.
     QCOMPARE(readFile(path("a.kzq")), oldImage);
     QCOMPARE(readFile(path(SettingsName)), oldSettings);
@@ -689,11 +778,11 @@ void TstConfigFile::saveUnderFileSizeLimit()
              QStringList({"a.kzq", SettingsName}));
 }
 
-// The test's own main, which also runs the child that saves under a limit.
+// The test's own main, which also runs the child that runs as the program.
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && std::strcmp(argv[1], ChildOption) == 0)
-        return saveUnderLimit(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], ChildOption) == 0)
+        return runAsProgram(argc, argv);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TstConfigFile test;

@@ -17,14 +17,15 @@ public:
 
     // Writes data as the file's whole contents. A link is followed: its
     // target is replaced and the link stays. A target that exists and is no
-    // regular file (a device, a pipe, a folder) is refused as OpenFailed,
-    // with nothing created or renamed. ownerOnly makes the file readable and
-    // writable by its owner alone.
+    // regular file (a device, a pipe, a folder), or a file this process may
+    // not write, is refused as OpenFailed, with nothing created or renamed.
+    // ownerOnly makes the file readable and writable by its owner alone.
     static Result write(const QString &path, const QByteArray &data, bool ownerOnly = false);
 
     // Whether a write of the path can replace nothing but a regular file,
-    // links followed: the path names a regular file or nothing. For a file
-    // that another writer writes (the platform settings store).
+    // links followed: the path names a regular file or nothing, so that
+    // opening it cannot wait either. For the files that another reader and
+    // writer opens (the platform settings store).
     static bool replacesOnlyFiles(const QString &path);
 
     // Opens a regular file for reading. Anything else (a pipe, a device, a

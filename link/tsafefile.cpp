@@ -92,6 +92,10 @@ TSafeFile::Result TSafeFile::write(const QString &path, const QByteArray &data, 
     int mode = -1;
     if (!target.replaceable(&mode))
         return OpenFailed;
+    // A file that may not be written is not replaced either, though its
+    // folder would let the rename through.
+    if (mode >= 0 && ::faccessat(target.dir, target.name.constData(), W_OK, AT_EACCESS) != 0)
+        return OpenFailed;
 
     // The new file beside the target, under a name nobody else has; a new
     // file as the umask has it, until it gets the permissions it keeps.
