@@ -61,6 +61,7 @@ private:
         LookConfigFails, // its usb_set_configuration fails once
         LookClaimFails, // its usb_claim_interface fails once
         SizeOfferOnly, // the controller answers the size offer, not the identity
+        LookIdentStray, // the look's device-type request answered by a reply of no request
     };
 
     bool connectLink(Front road, int level);
@@ -217,6 +218,8 @@ void TstLinkFaults::faults_data()
                                                       << (downOnce + QStringList {QStringLiteral("Интерфейс контроллера не доступен")}) << QStringList {Mismatch};
     QTest::newRow("USB look: size offer answered only") << int(SizeOfferOnly) << int(Usb) << 1 << "back"
                                                       << downOnce << QStringList {QStringLiteral("ошибка=-1"), Mismatch};
+    QTest::newRow("USB look: stray at the identity")   << int(LookIdentStray) << int(Usb) << 1 << "back"
+                                                      << (downOnce + QStringList {Mismatch}) << QStringList();
     // clang-format on
 }
 
@@ -403,10 +406,14 @@ QString TstLinkFaults::runCase(Fault fault)
     case LookOpenFails:
     case LookConfigFails:
     case LookClaimFails:
-        // Nothing opens the device before the look.
-        EmuUsb::failCall(fault == LookOpenFails       ? EmuUsb::Call::Open
-                             : fault == LookConfigFails ? EmuUsb::Call::SetConfiguration
-                                                        : EmuUsb::Call::ClaimInterface);
+    case LookIdentStray:
+        // Nothing opens the device, nor asks its device type, before the look.
+        if (fault == LookIdentStray)
+            model.setFault(TEmuFault::WrongId, 1, 0, 0);
+        else
+            EmuUsb::failCall(fault == LookOpenFails       ? EmuUsb::Call::Open
+                                 : fault == LookConfigFails ? EmuUsb::Call::SetConfiguration
+                                                            : EmuUsb::Call::ClaimInterface);
         return stall() ? back() : QStringLiteral("no stall");
     case SizeOfferOnly: {
         model.setFault(TEmuFault::NoReply, 0, 0, 0);
