@@ -577,6 +577,7 @@ bool TThreadDev::checkDevice(bool skipAllowed)
     quint8 *raw = reinterpret_cast<quint8 *>(&read);
     std::memcpy(raw, block + ImageLayout::Ident.offset, sizeof read); // the unused bytes stay
     TPkt pkt;
+    identityRead = false;
 
     if (pktReplyData(&pkt, transact(&pkt, 0, 0, 0, 0, 0, XferTimeout)) < 2)
         return false;
@@ -588,6 +589,7 @@ bool TThreadDev::checkDevice(bool skipAllowed)
     if (pktReplyData(&pkt, transact(&pkt, 5, 0, 0, 0, 0, XferTimeout)) < 16)
         return false;
     std::memcpy(raw + 16, pkt.Data, 16);
+    identityRead = true;
     {
         TBlockLocker locker(this);
         std::memcpy(block + ImageLayout::Ident.offset, raw, sizeof read);

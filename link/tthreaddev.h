@@ -261,6 +261,9 @@ protected:
     int level;
     // Posted by setConnected(true) just before its own line, when it connects.
     QString connectLine;
+    // The last checkDevice that asked got all three answers: a failure after
+    // them was the versions'.
+    bool identityRead = false;
     // The requests on the link whose replies have not been taken; the forms
     // clear it with each new USB handle or network session.
     TReplyOrder replies;

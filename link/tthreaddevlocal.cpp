@@ -265,12 +265,12 @@ bool TThreadDevLocal::negotiate()
     return true;
 }
 
-void TThreadDevLocal::completeLink()
+bool TThreadDevLocal::completeLink()
 {
     if (devName != QLatin1String(DevName))
-        return;
+        return true;
     if (!pause(timing.settleMs))
-        return;
+        return true;
     // During an outage the line waits for the connection it announces.
     const QString onBus = deviceLine(DevName, "подключен к шине USB");
     if (inOutage())
@@ -279,9 +279,11 @@ void TThreadDevLocal::completeLink()
         postMessage(onBus);
     setConnected(true);
     connectLine.clear();
+    const bool answered = isConnected() || identityRead || !handle;
     // Once more, as at every open; not on a device the first one has closed.
     if (handle)
         checkDevice(true);
+    return answered;
 }
 
 int TThreadDevLocal::readPipe(TPkt *pkt, int size, const QDeadlineTimer &deadline)
@@ -404,12 +406,13 @@ void TThreadDevLocal::slLookAgain()
         return;
     }
     findDevice(ConfigNormal);
-    if (negotiate())
-        completeLink();
+    if (negotiate() && !completeLink())
+        releaseHandle();
     if (isConnected())
         return;
-    // A step of the look failed: the next look follows at its pause. One that
-    // got its answers (not an R-740, or not compatible) is not repeated.
+    // A step of the look failed: the next look follows at its pause (a
+    // device left open without the identity's answers is let go for it). One
+    // that got its answers (not an R-740, or not compatible) is not repeated.
     if (!handle && lookTimer && !stopRequested())
         lookTimer->start(timing.lookAgainMs);
     else

@@ -76,8 +76,10 @@ protected:
     // link goes no further (the device closed, or left open after a reply of
     // another class).
     bool negotiate();
-    // Its second part: an R-740, after the settle pause, is connected.
-    void completeLink();
+    // Its second part: an R-740, after the settle pause, is connected. False
+    // when the device stays open without the identity's answers (its request
+    // met a reply of no request, or one without its data).
+    bool completeLink();
 
     const TUsbTiming timing;
     QString devName;

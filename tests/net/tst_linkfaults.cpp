@@ -45,6 +45,7 @@ private:
         RelaySyncLost, // the boot loader's synchronisation message gets no answer
         RelayWriteLost, // so does the Write Memory command of the second block
         RelayBlockLate, // the second block's data is answered after the relay's wait
+        RelayBlockLater, // and after the wait for the sync request of its read-back too
         StrayThenLate, // a reply of no request, then the request's own, late
         EarlierClass, // a second answer to the size offer of the opening
         UsbStall, // a read chunk answered after the wait; the controller stays plugged
@@ -61,6 +62,7 @@ private:
         LookConfigFails, // its usb_set_configuration fails once
         LookClaimFails, // its usb_claim_interface fails once
         SizeOfferOnly, // the controller answers the size offer, not the identity
+        LookIdentStray, // the look's device-type request answered by a reply of no request
     };
 
     bool connectLink(Front road, int level);
@@ -186,6 +188,10 @@ void TstLinkFaults::faults_data()
     // Written, though its answer came late: read back, not written again.
     QTest::newRow("USB relay: data block late")       << int(RelayBlockLate) << int(Usb) << 11 << Upload << retryOnce
                                                       << (noSecondRetry + QStringList {QStringLiteral("Ошибка Boot Pkt[0x7F]=>0x1F")});
+    // The read-back that cannot start is tried again, not taken as a block to write again.
+    QTest::newRow("USB relay: data block later than the read-back") << int(RelayBlockLater) << int(Usb) << 11 << Upload
+                                                      << (retryOnce + QStringList {QStringLiteral("Ошибка, повтор команды 2")})
+                                                      << QStringList {QStringLiteral("Ошибка, повтор команды 3"), QStringLiteral("Ошибка Boot Pkt[0x7F]=>0x1F"), Mismatch};
     QTest::newRow("USB: stray, then the late reply")  << int(StrayThenLate) << int(Usb) << 1 << "|new" << QStringList {Mismatch} << QStringList {usbTimeout, Lost};
     QTest::newRow("USB: reply of an earlier class")   << int(EarlierClass) << int(Usb) << 1 << "|new" << QStringList {Mismatch} << QStringList {usbTimeout, Lost};
     // Closed by the time-out, opened again as at start; the late reply comes
@@ -217,6 +223,8 @@ void TstLinkFaults::faults_data()
                                                       << (downOnce + QStringList {QStringLiteral("Интерфейс контроллера не доступен")}) << QStringList {Mismatch};
     QTest::newRow("USB look: size offer answered only") << int(SizeOfferOnly) << int(Usb) << 1 << "back"
                                                       << downOnce << QStringList {QStringLiteral("ошибка=-1"), Mismatch};
+    QTest::newRow("USB look: stray at the identity")   << int(LookIdentStray) << int(Usb) << 1 << "back"
+                                                      << (downOnce + QStringList {Mismatch}) << QStringList();
     // clang-format on
 }
 
@@ -272,19 +280,23 @@ QString TstLinkFaults::runCase(Fault fault)
     switch (fault) {
     case RelaySyncLost:
     case RelayWriteLost:
-    case RelayBlockLate: {
+    case RelayBlockLate:
+    case RelayBlockLater: {
+        const bool late = fault == RelayBlockLate || fault == RelayBlockLater;
         if (fault == RelaySyncLost)
             model.setFault(TEmuFault::NoReply, 1, 0, 7);
         else if (fault == RelayWriteLost)
             model.setFaultLater(TEmuFault::NoReply, BlockTwo, 1, 0, 7);
         else
-            model.setFaultLater(TEmuFault::Late, BlockTwo + 2, 1, 0, 7, 2 * usb.relayMs);
+            model.setFaultLater(TEmuFault::Late, BlockTwo + 2, 1, 0, 7,
+                                fault == RelayBlockLate ? 2 * usb.relayMs
+                                                        : usb.relayMs + usb.replyMs + 200);
         payload = Sts::pattern(300, fault);
         const QString records = Sts::text(Sts::run(*fx, CmdMcuSoft, &payload));
-        if (model.faultHits(fault == RelayBlockLate ? TEmuFault::Late : TEmuFault::NoReply) != 1)
+        if (model.faultHits(late ? TEmuFault::Late : TEmuFault::NoReply) != 1)
             return QStringLiteral("fault missed");
         // Three blocks, each written once.
-        if (fault == RelayBlockLate && Sts::sent(0, 7).count(hex("31ce")) != 3)
+        if (late && Sts::sent(0, 7).count(hex("31ce")) != 3)
             return QStringLiteral("block written again");
         return records;
     }
@@ -403,10 +415,14 @@ QString TstLinkFaults::runCase(Fault fault)
     case LookOpenFails:
     case LookConfigFails:
     case LookClaimFails:
-        // Nothing opens the device before the look.
-        EmuUsb::failCall(fault == LookOpenFails       ? EmuUsb::Call::Open
-                             : fault == LookConfigFails ? EmuUsb::Call::SetConfiguration
-                                                        : EmuUsb::Call::ClaimInterface);
+    case LookIdentStray:
+        // Nothing opens the device, nor asks its device type, before the look.
+        if (fault == LookIdentStray)
+            model.setFault(TEmuFault::WrongId, 1, 0, 0);
+        else
+            EmuUsb::failCall(fault == LookOpenFails       ? EmuUsb::Call::Open
+                                 : fault == LookConfigFails ? EmuUsb::Call::SetConfiguration
+                                                            : EmuUsb::Call::ClaimInterface);
         return stall() ? back() : QStringLiteral("no stall");
     case SizeOfferOnly: {
         model.setFault(TEmuFault::NoReply, 0, 0, 0);
