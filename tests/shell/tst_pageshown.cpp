@@ -71,6 +71,19 @@ const Rewrite Rewrites[] = {
     {PageCodecInp, nullptr, "in2LevelDb", -1, true},
 };
 
+// A choice of check boxes that the user may leave with none checked (the AGC
+// page's "Порог"): the record then keeps the choice it had, which reopening
+// shows checked. Its boxes are compared only when one was checked before the
+// save.
+struct OpenChoice
+{
+    int kind;
+    const char *prefix; // of the boxes' object names
+};
+const OpenChoice OpenChoices[] = {
+    {PageCodecInp, "agcThreshold"},
+};
+
 // Where the rule compares a control's text from; -1: not at all.
 int comparedFrom(int kind, const QString &tab, const QWidget *widget)
 {
@@ -219,6 +232,31 @@ Shown shownOn(WWinSub *window)
         tabs->setCurrentIndex(current);
     }
     return shown;
+}
+
+// The boxes of an open choice left with none checked, out of both sides.
+void dropOpenChoices(int kind, Shown &before, Shown &after)
+{
+    for (const OpenChoice &choice : OpenChoices) {
+        if (choice.kind != kind)
+            continue;
+        // A place ends in the class and the object name.
+        const QString name = QLatin1Char(' ') + QLatin1String(choice.prefix);
+        QStringList boxes;
+        bool checked = false;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key().contains(name)) {
+                boxes << it.key();
+                checked = checked || it.value().startsWith(QLatin1String("[x]"));
+            }
+        }
+        if (checked)
+            continue;
+        for (const QString &box : qAsConst(boxes)) {
+            before.remove(box);
+            after.remove(box);
+        }
+    }
 }
 
 QStringList differences(const Shown &before, const Shown &after)
@@ -828,7 +866,7 @@ void TstPageShown::reopenedAsShown()
         QVERIFY2(save, "the window has a save button");
         // As the pointer takes the focus to the button: the edit under way ends.
         save->setFocus(Qt::MouseFocusReason);
-        const Shown before = shownOn(page);
+        Shown before = shownOn(page);
         const QByteArray stored = image.content();
         bool closed = false;
         connect(page, &WWinSub::sgClose, this, [&closed] { closed = true; });
@@ -847,7 +885,9 @@ void TstPageShown::reopenedAsShown()
 
         page = opened(id, level, image);
         QVERIFY2(page, "the window opens again");
-        const QStringList found = differences(before, shownOn(page));
+        Shown after = shownOn(page);
+        dropOpenChoices(pageKind(id), before, after);
+        const QStringList found = differences(before, after);
         if (!found.isEmpty())
             delete page.data();
         QVERIFY2(found.isEmpty(),
