@@ -75,6 +75,9 @@ const Link Links[] = {
      SLOT(slPortSrc(quint8, quint16))},
 
     {&TNetChSet::lcp, SIGNAL(sgMode(NetMode)), &TNetChSet::addr, SLOT(slMode(NetMode))},
+    // The kind of a loaded destination is the DNS choice's: one value, shown
+    // on "Сеть" and on the LCP or TCP page alike.
+    {&TNetChSet::lcp, SIGNAL(sgDns(IpAddrType)), &TNetChSet::addr, SLOT(slDns(IpAddrType))},
     {&TNetChSet::lcp, SIGNAL(sgPortSrc(quint8, quint16)), &TNetChSet::addr,
      SLOT(slUdpPortSrc(quint8, quint16))},
     {&TNetChSet::lcp, SIGNAL(sgPortSrc(quint8, quint16)), &TNetChSet::udp,
@@ -93,6 +96,7 @@ const Link Links[] = {
      SLOT(slPort(quint8, quint16))},
 
     {&TNetChSet::tcp, SIGNAL(sgMode(NetMode)), &TNetChSet::addr, SLOT(slMode(NetMode))},
+    {&TNetChSet::tcp, SIGNAL(sgDns(IpAddrType)), &TNetChSet::addr, SLOT(slDns(IpAddrType))},
     {&TNetChSet::tcp, SIGNAL(sgAddrDst(QString)), &TNetChSet::addr, SLOT(slAddrDst(QString))},
     {&TNetChSet::tcp, SIGNAL(sgPortDst(quint8, quint16)), &TNetChSet::addr,
      SLOT(slTcpPortDst(quint8, quint16))},

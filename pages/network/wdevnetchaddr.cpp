@@ -385,6 +385,11 @@ void WDevNetChAddr::slMode(NetMode mode)
     select(comboMode, mode, &WDevNetChAddr::chgMode);
 }
 
+void WDevNetChAddr::slDns(IpAddrType type)
+{
+    select(comboDns, type, &WDevNetChAddr::chgDns);
+}
+
 void WDevNetChAddr::slIpAddr(const QString &s)
 {
     mirrorText(editIpAddr, s);

@@ -19,7 +19,9 @@ class TIpAddrEdit;
 // (IP, the port tables, LCP, TCP, RTP) and mirrored through the signals and
 // slots below, so its choices follow from what those pages report:
 // addressing from UDP row 0, DNS from UDP row 1, the protocol from UDP row 2
-// (LCP) or the own TCP row (TCP), the mode from the LCP and TCP pages.
+// (LCP) or the own TCP row (TCP), the mode from the LCP and TCP pages. The
+// DNS choice is also the kind of the destination those pages store: a client
+// they load selects its kind there, which sets row 1 to match.
 class WDevNetChAddr : public WDevPage
 {
     Q_OBJECT
@@ -53,6 +55,8 @@ signals:
 
 public slots:
     void slMode(NetMode mode);
+    // The kind of a loaded destination: the DNS choice follows it.
+    void slDns(IpAddrType type);
     void slIpAddr(const QString &s);
     void slIpMask(const QString &s);
     void slIpGate(const QString &s);

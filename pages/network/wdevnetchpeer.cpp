@@ -85,9 +85,12 @@ void WDevNetChPeer::loadPeer(const TSection &record, bool server, bool named)
         editAddrDst->clear();
         spinPortDst->setValue(ServerPortShown);
     } else {
+        // The kind first, so that "Сеть" takes the destination in it.
+        const IpAddrType kind = named ? IpAddrName : IpAddrAddress;
+        emit sgDns(kind);
+        editAddrDst->setType(kind);
         editAddrDst->setAddress(record.u32(OffAddr));
         editAddrDst->setName(fieldToText(record.at(OffName, NameSize), NameSize));
-        editAddrDst->setType(named ? IpAddrName : IpAddrAddress);
         spinPortDst->setValue(record.u16(OffPortDst));
     }
     kept = record.u16(OffKept);

@@ -17,6 +17,11 @@ class TIpAddrEdit;
 // The port signals and slots carry the page's own port id: the row of the
 // port table that stores its source port.
 //
+// The kind of the destination (address or host name) is one value with the
+// DNS choice of "Сеть": that choice sets it here (slDns), and a loaded
+// client's record reports its own kind back (sgDns) before its destination
+// goes out, so the DNS choice shows the kind of what is stored.
+//
 // A record of either protocol starts with the destination: address, name,
 // port and a word the page carries through unchanged.
 class WDevNetChPeer : public WDevPage
@@ -34,6 +39,7 @@ public:
 
 signals:
     void sgMode(NetMode mode);
+    void sgDns(IpAddrType type);
     void sgAddrDst(const QString &s);
     void sgPortDst(quint8 id, quint16 port);
     void sgPortSrc(quint8 id, quint16 port);

@@ -118,7 +118,8 @@ WDevRadio::WDevRadio(QWidget *parent, int id, const TSection &section, int servi
     // In index order, but for the network sets: their pages load as the IP
     // channel window's do, the port tables before the pages that mirror
     // them, so that the TCP page's destination and port have the last word
-    // (a host name survives the DNS choice that UDP row 1 makes on "Сеть").
+    // (a host name survives the DNS choice that UDP row 1 makes on "Сеть":
+    // that choice takes the kind of the loaded destination).
     addPage(mode, RadioPort::Mode.offset, RadioPort::Mode.size);
     for (int index = 1; index < PageCount; ++index) {
         for (const TypePage &row : TypePages) {

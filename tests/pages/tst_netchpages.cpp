@@ -308,6 +308,8 @@ QList<MirrorCase> mirrorCases()
           {tcpAt(s0, WDevNetChTcp::OffName), name16("server-1")},
           {tcpAt(s0, WDevNetChTcp::OffPortDst), hex("3a75")},
           {tcpAt(s0, WDevNetChTcp::OffFlags), hex("0600")}}},
+        {"a stored client of an address beside DNS: row 1 follows the address", s0,
+         client + Patches{{udp + 2 * UdpDns, hex("3500")}}, [](ChannelSet &) {}, client},
         {"a stored client turned server drops the destination", s0, client,
          [](ChannelSet &set) { set.choose("comboMode", "Сервер"); }, {}},
         {"a radio port's host name in Latin-1", s1, {},
@@ -409,7 +411,7 @@ void TstNetChPages::defaultsPerSocket()
     QFETCH(int, socket);
     Guarded record(RecordSize, Marker);
     ChannelSet set(record.view(), socket, 0);
-    QCOMPARE(set.wired, 26);
+    QCOMPARE(set.wired, 27);
     QCOMPARE(record.section().toHex(), defaultRecord(socket).toHex());
     QVERIFY(record.guardsIntact());
     QCOMPARE(set.protocols.value(0), int(NetTcp));

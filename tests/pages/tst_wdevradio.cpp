@@ -545,8 +545,8 @@ void TstWDevRadio::inconsistentRecordSettles_data()
 // A record the program does not write: a host name beside an address, a
 // stray LCP port in UDP row 2 beside the TCP port. The name wins (its flag),
 // the address goes, the ports are kept, and the TCP row wins over row 2; the
-// next save writes the same again. The DNS port in row 1 is kept as stored,
-// also where it disagrees with the flag.
+// next save writes the same again. The DNS choice on "Сеть" takes the name's
+// kind, so UDP row 1 holds the DNS port also where it held none.
 void TstWDevRadio::inconsistentRecordSettles()
 {
     QFETCH(int, level);
@@ -569,6 +569,8 @@ void TstWDevRadio::inconsistentRecordSettles()
 
     tabArea.refusals = 0;
     std::unique_ptr<WDevRadio> window(open(section, level));
+    QCOMPARE(WDevPage::comboValue(combo(window->subPage(WDevRadio::DmNet), "comboDns")),
+             uint(IpAddrName));
     window->slSave();
     QCOMPARE(tabArea.refusals, 0);
     QCOMPARE(record.u32(WDevNetChTcp::OffAddr), 0u);
@@ -576,7 +578,7 @@ void TstWDevRadio::inconsistentRecordSettles()
              QByteArray("dispatch").leftJustified(16, '\0'));
     QCOMPARE(record.u16(WDevNetChTcp::OffPortDst), quint16(30552));
     QCOMPARE(record.u16(WDevNetChTcp::OffFlags), quint16(0x0006));
-    QCOMPARE(udp.u16(2 * UdpDns), quint16(dns));
+    QCOMPARE(udp.u16(2 * UdpDns), quint16(53));
     QCOMPARE(udp.u16(2 * UdpLcp), quint16(0));
     QCOMPARE(tcpPorts.u16(2 * SocketRadioPort), quint16(8010));
     const QByteArray settled = section.section();

@@ -10,6 +10,8 @@
 
 #include "kit/tipaddredit.h"
 #include "kit/tpagekind.h"
+#include "pages/network/wdevnetchlcp.h"
+#include "pages/network/wdevnetchtcp.h"
 
 #include <QAbstractSlider>
 #include <QClipboard>
@@ -69,6 +71,19 @@ const Rewrite Rewrites[] = {
     {PageCodecInp, nullptr, "in1LevelDb", -1, true},
     {PageCodecInp, nullptr, "in2Level", -1, true},
     {PageCodecInp, nullptr, "in2LevelDb", -1, true},
+};
+
+// A choice of check boxes that the user may leave with none checked (the AGC
+// page's "Порог"): the record then keeps the choice it had, which reopening
+// shows checked. Its boxes are compared only when one was checked before the
+// save.
+struct OpenChoice
+{
+    int kind;
+    const char *prefix; // of the boxes' object names
+};
+const OpenChoice OpenChoices[] = {
+    {PageCodecInp, "agcThreshold"},
 };
 
 // Where the rule compares a control's text from; -1: not at all.
@@ -131,10 +146,12 @@ bool shownValue(QWidget *widget, QString &value)
     } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget)) {
         text = spin->text();
     } else if (auto *address = qobject_cast<TIpAddrEdit *>(widget)) {
-        // An address reads the same with leading zeros ("010.001...").
+        // An address reads the same with leading zeros ("010.001..."); a
+        // host name is read as it stands, also one of digits and dots.
         quint32 parsed = 0;
-        text = TIpAddrEdit::parseAddress(address->text(), parsed) ? TIpAddrEdit::addressText(parsed)
-                                                                  : latin1(address->text());
+        const bool read = address->type() == IpAddrAddress
+            && TIpAddrEdit::parseAddress(address->text(), parsed);
+        text = read ? TIpAddrEdit::addressText(parsed) : latin1(address->text());
     } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
         text = isHexMask(edit->inputMask()) ? edit->text().toUpper() : latin1(edit->text());
     } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
@@ -219,6 +236,31 @@ Shown shownOn(WWinSub *window)
         tabs->setCurrentIndex(current);
     }
     return shown;
+}
+
+// The boxes of an open choice left with none checked, out of both sides.
+void dropOpenChoices(int kind, Shown &before, Shown &after)
+{
+    for (const OpenChoice &choice : OpenChoices) {
+        if (choice.kind != kind)
+            continue;
+        // A place ends in the class and the object name.
+        const QString name = QLatin1Char(' ') + QLatin1String(choice.prefix);
+        QStringList boxes;
+        bool checked = false;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key().contains(name)) {
+                boxes << it.key();
+                checked = checked || it.value().startsWith(QLatin1String("[x]"));
+            }
+        }
+        if (checked)
+            continue;
+        for (const QString &box : qAsConst(boxes)) {
+            before.remove(box);
+            after.remove(box);
+        }
+    }
 }
 
 QStringList differences(const Shown &before, const Shown &after)
@@ -559,12 +601,18 @@ struct Shows
     const char *key;
     QString text; // as shownValue reads it
 };
+// Bytes put into the new configuration before the window opens.
+struct Patch
+{
+    int offset; // in the image
+    QByteArray bytes;
+};
 struct NamedCase
 {
     const char *name;
     int id;
     int level;
-    bool otherModel; // the identity names another controller model
+    QList<Patch> stored;
     QList<Act> acts;
     QList<Shows> shows;
 };
@@ -661,6 +709,37 @@ QStringList unexpected(WWinSub *window, const QList<Shows> &shows)
     return found;
 }
 
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(text);
+}
+
+// A radio channel's destination stored as the program does not write it: a
+// TCP or LCP client of an address (name empty) or of a name, port 31000, its
+// kind other than the DNS choice that UDP row 1 makes.
+QList<Patch> peerBeside(int channel, NetProtocol protocol, bool dns, const char *name)
+{
+    using namespace ImageLayout;
+    const int record = NetChannel.at(channel).offset;
+    const int udp = record + Channel::UdpPorts.offset;
+    QList<Patch> stored = {{udp + 2 * UdpDns, dns ? hex("3500") : hex("0000")}};
+    QByteArray field(name);
+    field.append(QByteArray(16 - field.size(), '\0'));
+    const QByteArray addr = *name ? hex("00000000") : hex("0302010a"); // 10.1.2.3
+    if (protocol == NetTcp) {
+        const int tcp = record + Channel::TcpSocket.at(SocketRadioChannel).offset;
+        stored << Patch {tcp + WDevNetChTcp::OffAddr, addr + field + hex("1879")}
+               << Patch {tcp + WDevNetChTcp::OffFlags, *name ? hex("0600") : hex("0400")};
+    } else {
+        const int lcp = record + Channel::Lcp.offset;
+        stored << Patch {udp + 2 * UdpLcp, hex("8813")}
+               << Patch {record + Channel::TcpPorts.offset, hex("0000")}
+               << Patch {lcp + WDevNetChLcp::OffAddr, addr + field + hex("1879")}
+               << Patch {lcp + WDevNetChLcp::OffFlags, *name ? hex("23") : hex("03")};
+    }
+    return stored;
+}
+
 QList<NamedCase> namedCases()
 {
     const int channel1 = makePageId(PageNetCh, 0);
@@ -677,63 +756,84 @@ QList<NamedCase> namedCases()
     const Act syncOn = chosen(mode, "comboSync", "Включено");
     const QString port = QStringLiteral("43284");
     const QString typedPort = QStringLiteral("9832");
+    // The identity names another controller model (the model byte of the device type).
+    const QList<Patch> otherModel = {{ImageLayout::Ident.offset + 1, hex("03")}};
+    const QString dnsAuto = u("Автоматический (DNS)");
+    const QList<Act> named
+        = {chosen(net, "comboDns", "Автоматический (DNS)"), typed(net, "editAddrDst", "gw")};
+    const QString gw = QStringLiteral("gw");
     // clang-format off
     return {
-        {"RTP port typed, LCP and back, channel 1", channel1, 1, false, lcpAndBack,
+        {"a TCP client of an address under DNS: a name typed at level 1", channel1, 1,
+         peerBeside(0, NetTcp, true, ""), named,
+         {{net, "comboDns", dnsAuto}, {net, "editAddrDst", gw}}},
+        {"a TCP client of an address under DNS: an address typed at level 4", channel1, 4,
+         peerBeside(0, NetTcp, true, ""), {typed(net, "editAddrDst", "010009008007")},
+         {{net, "comboDns", u("Вручную (статический)")},
+          {net, "editAddrDst", QStringLiteral("10.9.8.7")},
+          {"TCP", "editAddrDst", QStringLiteral("10.9.8.7")}}},
+        {"a TCP client of a name without DNS: a name typed at level 4", channel1, 4,
+         peerBeside(0, NetTcp, false, "gw"), {typed(net, "editAddrDst", "srv")},
+         {{net, "comboDns", dnsAuto}, {net, "editAddrDst", QStringLiteral("srv")},
+          {"TCP", "editAddrDst", QStringLiteral("srv")}}},
+        {"an LCP client of an address under DNS: a name typed at level 12", channel3, 12,
+         peerBeside(2, NetLcp, true, ""), named,
+         {{net, "comboDns", dnsAuto}, {net, "editAddrDst", gw}, {"LCP", "editAddrDst", gw}}},
+        {"RTP port typed, LCP and back, channel 1", channel1, 1, {}, lcpAndBack,
          {{net, "spinPortRtp", port}}},
-        {"RTP port typed, LCP and back, channel 3 at level 4", channel3, 4, false, lcpAndBack,
+        {"RTP port typed, LCP and back, channel 3 at level 4", channel3, 4, {}, lcpAndBack,
          {{net, "spinPortRtp", port}, {"RTP", "spinPort0", port}, {"UDP Socket", "port3", port}}},
-        {"RTP port of a service channel typed at level 1", service, 1, false,
+        {"RTP port of a service channel typed at level 1", service, 1, {},
          {typed(net, "spinPortRtp", "43284")}, {{net, "spinPortRtp", port}}},
-        {"audio port typed on the RTP tab at level 4", channel1, 4, false,
+        {"audio port typed on the RTP tab at level 4", channel1, 4, {},
          {typed("RTP", "spinPort0", "9832")},
          {{net, "spinPortRtp", typedPort}, {"RTP", "spinPort0", typedPort}}},
-        {"RTP port typed on Сеть at level 12: the audio stream only", channel1, 12, false,
+        {"RTP port typed on Сеть at level 12: the audio stream only", channel1, 12, {},
          {typed(net, "spinPortRtp", "9832")},
          {{"RTP", "spinPort0", typedPort}, {"RTP", "spinPort1", QStringLiteral("30010")},
           {net, "spinPortRtp", typedPort}}},
-        {"monitor port typed on the RTP tab of a service channel at level 12", service, 12, false,
+        {"monitor port typed on the RTP tab of a service channel at level 12", service, 12, {},
          {typed("RTP", "spinPort5", "9832")}, {{net, "spinPortRtp", typedPort}}},
-        {"service RTP port typed on Сеть at level 4", service, 4, false,
+        {"service RTP port typed on Сеть at level 4", service, 4, {},
          {typed(net, "spinPortRtp", "9832")}, {{"RTP", "spinPort5", typedPort}}},
-        {"decoder buffer 55 ms", makePageId(PageDecoder, 0), 1, false,
+        {"decoder buffer 55 ms", makePageId(PageDecoder, 0), 1, {},
          {typed("", "spinBuffer", "55")}, {{"", "spinBuffer", QStringLiteral("40")}}},
-        {"decoder limit 179 ms", makePageId(PageDecoder, 3), 12, false,
+        {"decoder limit 179 ms", makePageId(PageDecoder, 3), 12, {},
          {chosen("", "comboMode", "Адаптивный"), typed("", "spinLimit", "179")},
          {{"", "spinLimit", QStringLiteral("160")}}},
-        {"encoder packet 57 ms", makePageId(PageEncoder, 0), 1, false,
+        {"encoder packet 57 ms", makePageId(PageEncoder, 0), 1, {},
          {typed("", "spinDuration", "57")}, {{"", "spinDuration", QStringLiteral("40")}}},
-        {"loop-back encoder packet 35 ms", makePageId(PageEncoderBack, 1), 6, false,
+        {"loop-back encoder packet 35 ms", makePageId(PageEncoderBack, 1), 6, {},
          {typed("", "spinDuration", "35")}, {{"", "spinDuration", QStringLiteral("20")}}},
-        {"VOX times 964 and 35 ms", makePageId(PageEncoder, 1), 12, false,
+        {"VOX times 964 and 35 ms", makePageId(PageEncoder, 1), 12, {},
          {chosen("", "comboVox", "Включен"), typed("", "spinOnTime", "964"),
           typed("", "spinOffTime", "35")},
          {{"", "spinOnTime", QStringLiteral("960")}, {"", "spinOffTime", QStringLiteral("20")}}},
-        {"LCP packet size 100 bytes", channel1, 4, false, {lcp, typed("LCP", "spinN1", "100")},
+        {"LCP packet size 100 bytes", channel1, 4, {}, {lcp, typed("LCP", "spinN1", "100")},
          {{"LCP", "spinN1", QStringLiteral("96")}}},
-        {"LCP timer 1010 ms", channel3, 12, false, {lcp, typed("LCP", "timerT0", "1010")},
+        {"LCP timer 1010 ms", channel3, 12, {}, {lcp, typed("LCP", "timerT0", "1010")},
          {{"LCP", "timerT0", ms(1000)}}},
-        {"TCP time-out 100 ms", service, 4, false, {typed("TCP", "timerRetrans", "100")},
+        {"TCP time-out 100 ms", service, 4, {}, {typed("TCP", "timerRetrans", "100")},
          {{"TCP", "timerRetrans", ms(93.75)}}},
-        {"synchronisation timer 5100 ms", makePageId(PageRadio, 0), 1, false,
+        {"synchronisation timer 5100 ms", makePageId(PageRadio, 0), 1, {},
          {ioType, syncOn, typed(mode, "spinSyncTimer", "5100")},
          {{mode, "spinSyncTimer", ms(5093.75)}}},
-        {"synchronisation timer at its top", makePageId(PageRadio, 1), 12, false,
+        {"synchronisation timer at its top", makePageId(PageRadio, 1), 12, {},
          {ioType, syncOn, typed(mode, "spinSyncTimer", "5100"),
           {Act::Step, mode, "spinSyncTimer", {}}},
          {{mode, "spinSyncTimer", ms(5125)}}},
         // "€" takes 3 of the field's 32 bytes: ten of them fit (read as "?" by
         // shownValue, as Latin-1).
-        {"a user name of sixteen three-byte letters", makePageId(PageUser), 1, false,
+        {"a user name of sixteen three-byte letters", makePageId(PageUser), 1, {},
          {typed("", "editUser", "€€€€€€€€€€€€€€€€")},
          {{"", "editUser", QString(10, QLatin1Char('?'))}}},
-        {"board description of an R-740", board, 1, false,
+        {"board description of an R-740", board, 1, {},
          {toggled("", "chkText"), typed("", "edText", "Пункт 7")},
          {{"", "edText", QStringLiteral("Пункт 7")}}},
-        {"board description of another model: not offered", board, 1, true,
+        {"board description of another model: not offered", board, 1, otherModel,
          {toggled("", "chkText"), typed("", "edText", "Пункт 7")},
          {{"", "chkText", QStringLiteral("[ ] (greyed)")}, {"", "edText", QString()}}},
-        {"board serial number of another model: not offered", board, 12, true,
+        {"board serial number of another model: not offered", board, 12, otherModel,
          {typed("", "spSerial", "77")}, {{"", "spSerial", QStringLiteral("1 (greyed)")}}},
     };
     // clang-format on
@@ -828,7 +928,7 @@ void TstPageShown::reopenedAsShown()
         QVERIFY2(save, "the window has a save button");
         // As the pointer takes the focus to the button: the edit under way ends.
         save->setFocus(Qt::MouseFocusReason);
-        const Shown before = shownOn(page);
+        Shown before = shownOn(page);
         const QByteArray stored = image.content();
         bool closed = false;
         connect(page, &WWinSub::sgClose, this, [&closed] { closed = true; });
@@ -847,7 +947,9 @@ void TstPageShown::reopenedAsShown()
 
         page = opened(id, level, image);
         QVERIFY2(page, "the window opens again");
-        const QStringList found = differences(before, shownOn(page));
+        Shown after = shownOn(page);
+        dropOpenChoices(pageKind(id), before, after);
+        const QStringList found = differences(before, after);
         if (!found.isEmpty())
             delete page.data();
         QVERIFY2(found.isEmpty(),
@@ -871,8 +973,8 @@ void TstPageShown::namedCasesAsShown()
     QFETCH(int, index);
     const NamedCase named = namedCases().at(index);
     QByteArray start = fresh;
-    if (named.otherModel)
-        start[ImageLayout::Ident.offset + 1] = 3; // the model byte of the device type
+    for (const Patch &patch : named.stored)
+        start.replace(patch.offset, patch.bytes.size(), patch.bytes);
     Image image(start);
     QPointer<WWinSub> page = opened(named.id, named.level, image);
     QVERIFY2(page, "the window opens");
