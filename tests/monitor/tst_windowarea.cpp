@@ -410,9 +410,9 @@ void TstWindowArea::firstStartOpensEveryWindowInside_data()
 
 // The main window at first start on a 1366 x 768 screen, no settings file:
 // its size is the one for its desktop's font, and every window its tree
-// opens (a configuration held, at the user level) opens inside its area
-// with its title whole, and scrolls its rows only where it can grow no
-// further.
+// opens (a configuration held, at the user level and at level 12) opens
+// inside its area with its title whole, and scrolls its rows only where it
+// can grow no further.
 void TstWindowArea::firstStartOpensEveryWindowInside()
 {
     QFETCH(int, points);
@@ -432,30 +432,41 @@ void TstWindowArea::firstStartOpensEveryWindowInside()
     settleLayouts();
     QWidget *area = window.findChild<QMdiArea *>()->viewport();
 
-    QList<int> ids;
-    for (QTreeWidgetItemIterator it(window.devTree()); *it; ++it) {
-        const int id = window.itemPageId(*it);
-        if (id >= 0 && !ids.contains(id))
-            ids << id;
-    }
-    QVERIFY(ids.size() > 40);
+    // At the user level, and at the level that shows every page and the
+    // most rows (the codec's registers among them).
     QStringList faults;
-    for (int id : qAsConst(ids)) {
-        window.slWinOpen(id);
+    for (int level : {1, 12}) {
+        window.setServiceLevel(level);
         settleLayouts();
-        WWinSub *w = window.openPage(id);
-        if (!w)
-            continue;
-        QStringList found = scrollsWithRoom(w, area);
-        if (!area->rect().contains(w->geometry()))
-            found << QStringLiteral("beyond the area %1 x %2").arg(area->width()).arg(area->height());
-        if (!drawnWhole().title(w))
-            found << QStringLiteral("its title cut");
-        for (const QString &fault : qAsConst(found))
-            faults << QStringLiteral("%1 (%2): %3")
-                          .arg(w->windowTitle(), described(w->geometry()), fault);
-        window.slWinClose(id);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<int> ids;
+        for (QTreeWidgetItemIterator it(window.devTree()); *it; ++it) {
+            const int id = window.itemPageId(*it);
+            // Not the firmware tasks and the reset, which ask first.
+            const bool asks = pageKind(id) >= PageTaskDsp && pageKind(id) <= PageReset;
+            if (id >= 0 && !asks && !ids.contains(id))
+                ids << id;
+        }
+        QVERIFY(ids.size() > 40);
+        for (int id : qAsConst(ids)) {
+            window.slWinOpen(id);
+            settleLayouts();
+            WWinSub *w = window.openPage(id);
+            if (!w)
+                continue;
+            QStringList found = scrollsWithRoom(w, area);
+            if (!area->rect().contains(w->geometry()))
+                found << QStringLiteral("beyond the area %1 x %2")
+                             .arg(area->width())
+                             .arg(area->height());
+            if (!drawnWhole().title(w))
+                found << QStringLiteral("its title cut");
+            for (const QString &fault : qAsConst(found))
+                faults << QStringLiteral("level %1, %2 (%3): %4")
+                              .arg(level)
+                              .arg(w->windowTitle(), described(w->geometry()), fault);
+            window.slWinClose(id);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
