@@ -298,9 +298,11 @@ void growContainer(Fitting &fitting, QWidget *widget, const QWidget *root,
         const int needed = layout->totalMinimumSize().width();
         if (needed > widget->minimumWidth() && fitting.grow())
             widget->setFixedWidth(needed);
-    } else if (!fixedWidth(widget) && widget->minimumWidth() > 0) {
+    } else if (!fixedWidth(widget) && widget->minimumWidth() > 0 && widget != root) {
         // A container held at a prescribed minimum (a tab widget) takes
         // what its contents need: its minimum would keep the window narrow.
+        // The window's own least size is the window part's (fitWindow),
+        // which keeps it apart from what its rows need now.
         const int needed = widget->minimumSizeHint().width();
         if (needed > widget->minimumWidth() && fitting.grow())
             widget->setMinimumWidth(needed);

@@ -782,8 +782,11 @@ void WDevOscilloscope::slGainY(int g)
     scaleView(1, v.height() / s.height() * g * scaleY);
     drawGrid();
     // More decimals in the labels need wider columns: a view that grows
-    // refits itself to the zoom just set.
+    // refits itself to the zoom just set, and a plot grown too wide for the
+    // groups beside it in the area has them under it, before the window
+    // grows for them.
     fitPlot();
+    placeControls();
 }
 
 void WDevOscilloscope::slScaleX(int id)

@@ -62,6 +62,7 @@ public:
         : WWinEdit(nullptr, 2)
         , page(new WDevPage(nullptr, 1))
     {
+        page->setObjectName(QStringLiteral("page"));
         page->setFixedWidth(width);
         addRows(page, rows);
         setForm(page);
@@ -100,6 +101,8 @@ private slots:
     void rowsThatFitShowNoScrollBar();
     void rowsTakeTheGapBeforeTheyScroll();
     void rowsTakeTheWindowsOwnHeight();
+    void leastSizeFollowsTheContents_data();
+    void leastSizeFollowsTheContents();
 };
 
 void TstWindowRoom::rowsScrollInsideTheArea_data()
@@ -281,6 +284,52 @@ void TstWindowRoom::rowsTakeTheWindowsOwnHeight()
              qPrintable(QStringLiteral("rows of %1 px in %2 px")
                             .arg(rows->widget()->height())
                             .arg(rows->viewport()->height())));
+    delete form.data();
+}
+
+// What a window holds widens, its rows or the button row below them (the
+// oscilloscope's follows its groups), and narrows again: the window's least
+// size follows, up and down, never below the window's own. The window keeps
+// the size it grew to, and can be made that small again.
+void TstWindowRoom::leastSizeFollowsTheContents_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::newRow("rows") << "page";
+    QTest::newRow("button row") << "editButtons";
+}
+
+void TstWindowRoom::leastSizeFollowsTheContents()
+{
+    QFETCH(QString, part);
+    QMdiArea area;
+    QPointer<Form> form = showForm(area, Area, 8);
+    QVERIFY(form);
+    auto *widened = form->findChild<QWidget *>(part);
+    QVERIFY(widened);
+    const QSize opened = form->minimumSize();
+    QCOMPARE(opened, QSize(410, 385).expandedTo(form->minimumSizeHint()));
+    const int width = widened->minimumWidth();
+    // A part of fixed width (the page) stays so.
+    const bool fixed = width == widened->maximumWidth();
+    const auto widen = [widened, fixed](int to) {
+        if (fixed)
+            widened->setFixedWidth(to);
+        else
+            widened->setMinimumWidth(to);
+    };
+
+    widen(700);
+    settleLayouts();
+    QVERIFY2(form->minimumWidth() > 700, qPrintable(QString::number(form->minimumWidth())));
+    const QSize grown = form->size();
+
+    widen(width);
+    settleLayouts();
+    QCOMPARE(form->minimumSize(), opened);
+    QCOMPARE(form->size(), grown);
+    form->resize(opened);
+    settleLayouts();
+    QCOMPARE(form->size(), opened);
     delete form.data();
 }
 

@@ -3,7 +3,8 @@
 // resolved at it, as in the program), against the emulated controller:
 // each stays inside the main window's area with its button row in view, and
 // the oscilloscope shows its whole plot without scroll bars and its controls
-// in view with it. A window the user placed keeps its place as its first
+// in view with it, also zoomed in upright, its least size following its
+// plot and groups. A window the user placed keeps its place as its first
 // records arrive (it moves only as far as it must to stay inside), and can be
 // made smaller again. At first start the main window takes the size its
 // desktop's font asks for, and every window of the tree opens inside its area,
@@ -26,8 +27,10 @@
 #include "shell/px920.h"
 #include "temumodel.h"
 
+#include <QDial>
 #include <QGroupBox>
 #include <QMdiArea>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTreeWidgetItemIterator>
@@ -121,10 +124,15 @@ QStringList outOfView(WWinSub *w, QWidget *area)
             }
         }
     }
-    // Rows that scroll do so upright only: the area is wide enough.
-    for (QScrollArea *rows : w->findChildren<QScrollArea *>()) {
-        if (rows->horizontalScrollBar()->isVisible())
-            out << QStringLiteral("the rows scroll sideways");
+    // Rows that scroll do so upright only, where the area is wide enough for
+    // them (and for the scroll bar beside them): only the oscilloscope's plot
+    // zoomed in at the largest fonts is wider.
+    for (WRowsArea *rows : w->findChildren<WRowsArea *>()) {
+        const QScrollBar *down = rows->verticalScrollBar();
+        const int across = w->width() - rows->width() + rows->rowsNeed().width()
+            + (down->isVisible() ? down->width() : 0);
+        if (rows->horizontalScrollBar()->isVisible() && across <= area->width())
+            out << QStringLiteral("the rows scroll sideways, %1 px would hold them").arg(across);
     }
     return out;
 }
@@ -265,6 +273,8 @@ private slots:
     void placedWindowKeepsItsPlace();
     void firstStartOpensEveryWindowInside_data();
     void firstStartOpensEveryWindowInside();
+    void zoomedScopeStaysInTheArea_data();
+    void zoomedScopeStaysInTheArea();
 
 private:
     // The main window at a font, connected; null when it did not connect.
@@ -392,7 +402,10 @@ void TstWindowArea::placedWindowKeepsItsPlace()
         QCOMPARE(w->size(), given);
 
     // Made smaller again: down to what its rows need, never below its own
-    // least size, whatever size the user gave it.
+    // least size, whatever size the user gave it. Stopped first, so that no
+    // later poll (the next second's, on a busy machine) changes what it shows.
+    startButton(w)->click();
+    settleLayouts();
     const QSize least = QSize(410, 385).expandedTo(w->minimumSizeHint());
     QCOMPARE(w->minimumSize(), least);
     w->resize(least);
@@ -410,9 +423,9 @@ void TstWindowArea::firstStartOpensEveryWindowInside_data()
 
 // The main window at first start on a 1366 x 768 screen, no settings file:
 // its size is the one for its desktop's font, and every window its tree
-// opens (a configuration held, at the user level) opens inside its area
-// with its title whole, and scrolls its rows only where it can grow no
-// further.
+// opens (a configuration held, at the user level and at level 12) opens
+// inside its area with its title whole, and scrolls its rows only where it
+// can grow no further.
 void TstWindowArea::firstStartOpensEveryWindowInside()
 {
     QFETCH(int, points);
@@ -432,31 +445,92 @@ void TstWindowArea::firstStartOpensEveryWindowInside()
     settleLayouts();
     QWidget *area = window.findChild<QMdiArea *>()->viewport();
 
-    QList<int> ids;
-    for (QTreeWidgetItemIterator it(window.devTree()); *it; ++it) {
-        const int id = window.itemPageId(*it);
-        if (id >= 0 && !ids.contains(id))
-            ids << id;
-    }
-    QVERIFY(ids.size() > 40);
+    // At the user level, and at the level that shows every page and the
+    // most rows (the codec's registers among them).
     QStringList faults;
-    for (int id : qAsConst(ids)) {
-        window.slWinOpen(id);
+    for (int level : {1, 12}) {
+        window.setServiceLevel(level);
         settleLayouts();
-        WWinSub *w = window.openPage(id);
-        if (!w)
-            continue;
-        QStringList found = scrollsWithRoom(w, area);
-        if (!area->rect().contains(w->geometry()))
-            found << QStringLiteral("beyond the area %1 x %2").arg(area->width()).arg(area->height());
-        if (!drawnWhole().title(w))
-            found << QStringLiteral("its title cut");
-        for (const QString &fault : qAsConst(found))
-            faults << QStringLiteral("%1 (%2): %3")
-                          .arg(w->windowTitle(), described(w->geometry()), fault);
-        window.slWinClose(id);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<int> ids;
+        for (QTreeWidgetItemIterator it(window.devTree()); *it; ++it) {
+            const int id = window.itemPageId(*it);
+            // Not the firmware tasks and the reset, which ask first.
+            const bool asks = pageKind(id) >= PageTaskDsp && pageKind(id) <= PageReset;
+            if (id >= 0 && !asks && !ids.contains(id))
+                ids << id;
+        }
+        QVERIFY(ids.size() > 40);
+        for (int id : qAsConst(ids)) {
+            window.slWinOpen(id);
+            settleLayouts();
+            WWinSub *w = window.openPage(id);
+            if (!w)
+                continue;
+            QStringList found = scrollsWithRoom(w, area);
+            if (!area->rect().contains(w->geometry()))
+                found << QStringLiteral("beyond the area %1 x %2")
+                             .arg(area->width())
+                             .arg(area->height());
+            if (!drawnWhole().title(w))
+                found << QStringLiteral("its title cut");
+            for (const QString &fault : qAsConst(found))
+                faults << QStringLiteral("level %1, %2 (%3): %4")
+                              .arg(level)
+                              .arg(w->windowTitle(), described(w->geometry()), fault);
+            window.slWinClose(id);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void TstWindowArea::zoomedScopeStaysInTheArea_data()
+{
+    addDesktopFontRows();
+}
+
+// The oscilloscope zoomed in upright, each Y scale through its gains, so
+// that its labels take every number of decimals (Y=1x1 to 1x10000) and come
+// back to fewer: the plot widens with them, and where the groups no longer
+// fit beside it in the area they go under it. Every state stays inside the
+// area with its button row in view and whole, its rows scrolling upright
+// only where the window can grow no further, and sideways only where the
+// plot alone is wider than the area (zoomed in far, at the largest fonts);
+// the window's least size is what its rows need in that state (never one it
+// once needed), and the fits a zoom starts come to an end.
+void TstWindowArea::zoomedScopeStaysInTheArea()
+{
+    QFETCH(int, points);
+    MainWindow *main = mainAt(points);
+    QVERIFY(main);
+    WWinSub *w = main->open(PageOscilloscope);
+    QVERIFY(w);
+    auto *gain = w->findChild<QDial *>(QStringLiteral("gainY"));
+    QVERIFY(gain);
+    QStringList faults;
+    for (int scale : {1, 10, 100}) {
+        auto *radio = w->findChild<QRadioButton *>(QStringLiteral("scaleY%1").arg(scale));
+        QVERIFY(radio);
+        radio->click();
+        for (int g : {1, 10, 100}) {
+            gain->setValue(g);
+            // The fits the zoom starts come to an end.
+            QVERIFY2(QTest::qWaitFor([w] { return layoutRequestsWhileIdle(w) == 0; }, 3000),
+                     qPrintable(QStringLiteral("Y=1x%1: fitted again and again").arg(g * scale)));
+            QStringList found = outOfView(w, main->area());
+            found << scrollsWithRoom(w, main->area());
+            const QSize least = QSize(410, 385).expandedTo(w->minimumSizeHint());
+            if (w->minimumSize() != least)
+                found << QStringLiteral("least size %1 x %2, its rows need %3 x %4")
+                             .arg(w->minimumWidth())
+                             .arg(w->minimumHeight())
+                             .arg(least.width())
+                             .arg(least.height());
+            for (const QString &fault : qAsConst(found))
+                faults << QStringLiteral("Y=1x%1: %2").arg(g * scale).arg(fault);
+        }
+    }
+    faults.removeDuplicates();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
