@@ -10,12 +10,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-namespace {
-const int ContentHeight = 345;
-} // namespace
-
 WWinEdit::WWinEdit(QWidget *parent, int id)
-    : WWinSub(parent, id, 410, 385)
+    : WWinSub(parent, id, EditorWidth, EditorHeight)
     , buttons(newEditButtons())
 {
     buttons->setParent(this);
@@ -39,8 +35,8 @@ void WWinEdit::setForm(QWidget *form, const QMargins &margins)
     // before the rows scroll (rows that grew to their texts take it).
     const int used = margins.top() + margins.bottom() + form->sizeHint().height() + panel->height()
         + stack->spacing();
-    if (used < ContentHeight)
-        stack->addItem(new QSpacerItem(0, ContentHeight - used, QSizePolicy::Minimum,
+    if (used < EditorContentHeight)
+        stack->addItem(new QSpacerItem(0, EditorContentHeight - used, QSizePolicy::Minimum,
                                        QSizePolicy::Preferred));
     stack->addWidget(panel);
     setWidget(content);

@@ -24,6 +24,10 @@ public slots:
     void slQuit();
 
 protected:
+    // The editor windows' size, and the height their rows and buttons fill
+    // (a spacer takes what the rows leave).
+    enum : int { EditorWidth = 410, EditorHeight = 385, EditorContentHeight = 345 };
+
     void closeEvent(QCloseEvent *event) override;
     // The editor windows' row: "Сброс", "Сохранить" and "Закрыть", 75 x 23,
     // under a sunken line, clicking slDefault(), slSave() and slQuit() of the

@@ -6,15 +6,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-const int Width = 410;
-const int Height = 385;
-const int ContentHeight = 345;
-} // namespace
-
 WWinTabs::WWinTabs(QWidget *parent, int id, const TSection &record, Refusal refusalRule,
                    Record startWith, Control withControl)
-    : WWinSub(parent, id, Width, Height)
+    : WWinSub(parent, id, EditorWidth, EditorHeight)
     , section(record)
     , refusal(refusalRule)
     , recordStart(startWith)
@@ -32,7 +26,7 @@ WWinTabs::WWinTabs(QWidget *parent, int id, const TSection &record, Refusal refu
 
     tabWidget = new QTabWidget(content);
     tabWidget->setDocumentMode(true);
-    tabWidget->setMinimumSize(Width - 30, ContentHeight - row->height());
+    tabWidget->setMinimumSize(EditorWidth - 30, EditorContentHeight - row->height());
     // The tabs scroll where the main window's area is too small for them;
     // the buttons stay below, in view.
     stack->addWidget(new WRowsArea(tabWidget));

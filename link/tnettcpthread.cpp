@@ -7,11 +7,11 @@
 
 namespace {
 
-const char *const TxtConnecting = "Устанавливается соединение с контроллером";
+const char *const TxtTcpConnecting = "Устанавливается соединение с контроллером";
 // The c in both texts is the Latin letter; the log has always shown them so.
-const char *const TxtOpened = "Открыто соединение c контроллером";
-const char *const TxtClosed = "Закрыто соединение c контроллером";
-const char *const TxtError = "Ошибка";
+const char *const TxtTcpOpened = "Открыто соединение c контроллером";
+const char *const TxtTcpClosed = "Закрыто соединение c контроллером";
+const char *const TxtTcpError = "Ошибка";
 
 QString ipv4Text(const QHostAddress &address)
 {
@@ -72,7 +72,7 @@ void TNetTcpThread::slRun(bool on)
 {
     if (on && !running) {
         if (!outage)
-            postMessage(QString::fromUtf8(TxtConnecting) + QLatin1Char(' ') + host
+            postMessage(QString::fromUtf8(TxtTcpConnecting) + QLatin1Char(' ') + host
                         + QLatin1Char('[') + QString::number(port) + QLatin1Char(']'));
         // A closed socket forgets its binding, so bind before every attempt.
         const QHostAddress local(localAddress);
@@ -137,10 +137,10 @@ void TNetTcpThread::setState(bool c)
         sessionEnds = ipv4Text(socket->localAddress()) + QLatin1Char('[')
             + QString::number(socket->localPort()) + QLatin1String("] <=> ") + ipv4Text(peerHost)
             + QLatin1Char('[') + QString::number(socket->peerPort()) + QLatin1Char(']');
-        postMessage(QString::fromUtf8(TxtOpened) + QLatin1Char(' ') + sessionEnds);
+        postMessage(QString::fromUtf8(TxtTcpOpened) + QLatin1Char(' ') + sessionEnds);
     } else if (sessionOpen) {
         sessionOpen = false;
-        postMessage(QString::fromUtf8(TxtClosed) + QLatin1Char(' ') + sessionEnds);
+        postMessage(QString::fromUtf8(TxtTcpClosed) + QLatin1Char(' ') + sessionEnds);
     }
     emit sgConnect();
 }
@@ -149,7 +149,7 @@ void TNetTcpThread::slError(QAbstractSocket::SocketError error)
 {
     if (!running || error == QAbstractSocket::AddressInUseError)
         return;
-    const QString text = QString::fromUtf8(TxtError) + QLatin1String(": ") + socket->errorString();
+    const QString text = QString::fromUtf8(TxtTcpError) + QLatin1String(": ") + socket->errorString();
     // Each error is logged once. The loss of a session always is; of the
     // failed attempts of an outage only the first, or one failing otherwise.
     const bool attempt = !sessionOpen;

@@ -24,6 +24,9 @@ enum : int {
     PktMaxData = PktMaxSize - PktHeaderSize,
 };
 
+// The login's block: its data is as good as the password, never traced.
+const quint16 PktLoginId = 16;
+
 static_assert(sizeof(TPkt) == PktMaxSize, "TPkt must be 1536 bytes");
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the packet header layout assumes a little-endian host");
 

@@ -25,8 +25,6 @@ const quint8 TrcPollOp = 2;
 const int TrcDataMs = 1;
 const int TrcIdleMs = 25;
 const quint16 MonId = 10;
-// The login's data is as good as the password: never traced.
-const quint16 LoginId = 16;
 // Free bytes of the message FIFO that a trace line must leave to the other texts.
 const int TraceKeepFree = FifoCmdSize / 2;
 // The longest trace line: the rest of the FIFO.
@@ -476,7 +474,7 @@ void TThreadDev::tracePacket(const char *prefix, const TPkt *pkt, int count, boo
         line += " (принято 0x" + hex(uint(count)).toLatin1() + ')';
     line += note;
     line += gap;
-    if (!count || pkt->Id == LoginId) {
+    if (!count || pkt->Id == PktLoginId) {
         postTrace(line);
         return;
     }

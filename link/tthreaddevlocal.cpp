@@ -91,7 +91,7 @@ QString deviceLine(const char *name, const char *state)
 const int ReplyStray = -1000;
 
 // Set in the GUI thread only, as the workers that copy it are made.
-TUsbTiming &nextTiming()
+TUsbTiming &nextUsbTiming()
 {
     static TUsbTiming timing;
     return timing;
@@ -101,14 +101,14 @@ TUsbTiming &nextTiming()
 TThreadDevLocal::TThreadDevLocal(int lvl, TFifoByteArray *cmd, TFifoByteArray *msg,
                                  const TFifoMap &map)
     : TThreadDev(lvl, cmd, msg, map)
-    , timing(nextTiming())
+    , timing(nextUsbTiming())
     , maxXfer(PktMaxSize)
 {
 }
 
 void TThreadDevLocal::setTiming(const TUsbTiming &t)
 {
-    nextTiming() = t;
+    nextUsbTiming() = t;
 }
 
 void TThreadDevLocal::devOpen()

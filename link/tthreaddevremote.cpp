@@ -17,7 +17,6 @@
 namespace {
 
 // Packets of the network session (Ch 0).
-const quint16 LoginId = 16;
 const quint8 LoginCredentialsOp = 0;
 const quint8 LoginAnswerOp = 1;
 const quint16 RtpParamsId = 15;
@@ -44,7 +43,7 @@ QString dotted(quint32 address)
 }
 
 // Set in the GUI thread only, as the workers that copy it are made.
-TNetTiming &nextTiming()
+TNetTiming &nextNetTiming()
 {
     static TNetTiming timing;
     return timing;
@@ -55,7 +54,7 @@ TNetTiming &nextTiming()
 TThreadDevRemote::TThreadDevRemote(int lvl, TFifoByteArray *cmd, TFifoByteArray *msg,
                                    const TFifoMap &map, const TLinkConfig &cfg)
     : TThreadDev(lvl, cmd, msg, map)
-    , timing(nextTiming())
+    , timing(nextNetTiming())
     , keepBudget(timing.budget)
 {
     // A keep-alive needs any answer, not its own: it never waits for the
@@ -100,7 +99,7 @@ void TThreadDevRemote::reconnect(bool on)
 
 void TThreadDevRemote::setTiming(const TNetTiming &t)
 {
-    nextTiming() = t;
+    nextNetTiming() = t;
 }
 
 // --- worker life --------------------------------------------------------------
@@ -249,7 +248,7 @@ void TThreadDevRemote::slAuth()
     std::memcpy(pkt.Data, config.user, LinkTextField);
     std::memcpy(pkt.Data + LinkTextField, config.password, LinkTextField);
     cipher.encrypt(pkt.Data, pkt.Data, CredentialsSize);
-    int received = transact(&pkt, LoginId, LoginCredentialsOp, 0, CredentialsSize, 0, XferTimeout);
+    int received = transact(&pkt, PktLoginId, LoginCredentialsOp, 0, CredentialsSize, 0, XferTimeout);
     if (received < 0) {
         postMessage(QString::fromUtf8(TxtTimeout));
         authTimer->start(timing.retryMs);
@@ -262,7 +261,7 @@ void TThreadDevRemote::slAuth()
 
     const quint32 n = quint32(qMin<int>(received - PktHeaderSize, pkt.RdS));
     const quint32 m = cipher.encrypt(pkt.Data, pkt.Data, n);
-    received = transact(&pkt, LoginId, LoginAnswerOp, 0, quint16(m), 0, XferTimeout);
+    received = transact(&pkt, PktLoginId, LoginAnswerOp, 0, quint16(m), 0, XferTimeout);
     if (received < 0) {
         postMessage(QString::fromUtf8(TxtTimeout));
         authTimer->start(timing.retryMs);
@@ -493,7 +492,7 @@ int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
     // Hearing nothing spends the budget, unless the worker is stopping; the
     // login retries by itself.
     auto silence = [this, id] {
-        if (id != LoginId && !stopRequested())
+        if (id != PktLoginId && !stopRequested())
             spendBudget();
     };
 
