@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 WWinEdit::WWinEdit(QWidget *parent, int id)
-    : WWinSub(parent, id, EditorWidth, EditorHeight)
+    : WWinSub(parent, id, PageWidth, PageHeight)
     , buttons(newEditButtons())
 {
     buttons->setParent(this);
@@ -35,8 +35,8 @@ void WWinEdit::setForm(QWidget *form, const QMargins &margins)
     // before the rows scroll (rows that grew to their texts take it).
     const int used = margins.top() + margins.bottom() + form->sizeHint().height() + panel->height()
         + stack->spacing();
-    if (used < EditorContentHeight)
-        stack->addItem(new QSpacerItem(0, EditorContentHeight - used, QSizePolicy::Minimum,
+    if (used < PageContentHeight)
+        stack->addItem(new QSpacerItem(0, PageContentHeight - used, QSizePolicy::Minimum,
                                        QSizePolicy::Preferred));
     stack->addWidget(panel);
     setWidget(content);

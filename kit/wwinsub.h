@@ -24,9 +24,9 @@ public slots:
     void slQuit();
 
 protected:
-    // The editor windows' size, and the height their rows and buttons fill
-    // (a spacer takes what the rows leave).
-    enum : int { EditorWidth = 410, EditorHeight = 385, EditorContentHeight = 345 };
+    // The page windows' size, and the height an editor's rows and buttons
+    // fill (a spacer takes what the rows leave).
+    enum : int { PageWidth = 410, PageHeight = 385, PageContentHeight = 345 };
 
     void closeEvent(QCloseEvent *event) override;
     // The editor windows' row: "Сброс", "Сохранить" and "Закрыть", 75 x 23,

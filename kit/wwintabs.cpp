@@ -8,7 +8,7 @@
 
 WWinTabs::WWinTabs(QWidget *parent, int id, const TSection &record, Refusal refusalRule,
                    Record startWith, Control withControl)
-    : WWinSub(parent, id, EditorWidth, EditorHeight)
+    : WWinSub(parent, id, PageWidth, PageHeight)
     , section(record)
     , refusal(refusalRule)
     , recordStart(startWith)
@@ -26,7 +26,7 @@ WWinTabs::WWinTabs(QWidget *parent, int id, const TSection &record, Refusal refu
 
     tabWidget = new QTabWidget(content);
     tabWidget->setDocumentMode(true);
-    tabWidget->setMinimumSize(EditorWidth - 30, EditorContentHeight - row->height());
+    tabWidget->setMinimumSize(PageWidth - 30, PageContentHeight - row->height());
     // The tabs scroll where the main window's area is too small for them;
     // the buttons stay below, in view.
     stack->addWidget(new WRowsArea(tabWidget));

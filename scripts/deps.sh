@@ -3,6 +3,8 @@
 # Sourced by run.sh and test.sh.
 px920_packages=(
     g++ cmake make pkg-config
+    # lld links the test programs faster than ld
+    lld
     qtbase5-dev qtbase5-dev-tools qttranslations5-l10n
     libusb-dev libudev-dev
     fonts-dejavu-core

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const int Width = 350;
-const int Height = 150;
+const int InfoWidth = 350;
+const int InfoHeight = 150;
 const int Version[3] = {3, 4, 2};
 } // namespace
 
@@ -25,7 +25,7 @@ QString WInfo::versionText()
 }
 
 WInfo::WInfo(QWidget *parent, int id)
-    : WWinSub(parent, id, Width, Height)
+    : WWinSub(parent, id, InfoWidth, InfoHeight)
 {
     setWindowIcon(QIcon(QStringLiteral(":/images/info.png")));
 
@@ -40,7 +40,7 @@ WInfo::WInfo(QWidget *parent, int id)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
     grid->setColumnMinimumWidth(0, 138);
-    grid->setColumnMinimumWidth(1, Width - 172);
+    grid->setColumnMinimumWidth(1, InfoWidth - 172);
 
     auto *picture = new QLabel(head);
     picture->setFixedSize(128, 58);
@@ -70,7 +70,7 @@ WInfo::WInfo(QWidget *parent, int id)
     auto *line = new QFrame(content);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setFixedWidth(Width - 34);
+    line->setFixedWidth(InfoWidth - 34);
     stack->addWidget(line, 0, Qt::AlignHCenter);
 
     btnQuit = new QPushButton(tr("Закрыть"), content);

@@ -21,8 +21,6 @@
 #include <QtEndian>
 
 namespace {
-const int Width = 410;
-const int Height = 385;
 const int RowHeight = 20;
 const int PointSize = 10;
 
@@ -40,7 +38,7 @@ QString version(int major, int minor, int build)
 
 WDevBoard::WDevBoard(QWidget *parent, int id, const TSection &identRec, const TSection &boardId,
                      const TSection &text, int serviceLevel)
-    : WWinSub(parent, id, Width, Height)
+    : WWinSub(parent, id, PageWidth, PageHeight)
     , brd(boardId.sub(0, TBoardId::Size))
     , txt(text.sub(0, TextSize))
     , level(serviceLevel)
@@ -79,7 +77,7 @@ void WDevBoard::buildForm()
     auto *grid = new QGridLayout(head);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
-    const int inner = Width - 14 - 8; // the box's margins and the window frame
+    const int inner = PageWidth - 14 - 8; // the box's margins and the window frame
     const int caption = inner * 15 / 100;
     grid->setColumnMinimumWidth(0, caption);
     grid->setColumnMinimumWidth(2, caption);
@@ -183,7 +181,7 @@ void WDevBoard::buildForm()
     // The editor is as wide as the grid and takes most of the height that the
     // grid, the line and the button leave.
     const int titleBar = 30;
-    const int rest = Height - titleBar - head->sizeHint().height() - line->sizeHint().height()
+    const int rest = PageHeight - titleBar - head->sizeHint().height() - line->sizeHint().height()
         - btnSave->height() - 4 - 4 * box->spacing();
     edText->setFixedHeight(qMax(RowHeight, rest * 95 / 100));
 

@@ -18,14 +18,14 @@
 #include <cstring>
 
 namespace {
-const int Width = 300;
-const int Height = 150;
+const int TaskWidth = 300;
+const int TaskHeight = 150;
 const int LineWidth = 266;
 const int LineHeight = 20;
 } // namespace
 
 WDevTask::WDevTask(QWidget *parent, int id, TDevLink *devLink)
-    : WWinSub(parent, id, Width, Height)
+    : WWinSub(parent, id, TaskWidth, TaskHeight)
     , link(devLink)
 {
     closeTimer = new QTimer(this);

@@ -3,7 +3,7 @@
 #include "link/tstsrec.h"
 
 namespace {
-const TTaskTexts Texts = {
+const TTaskTexts BrdTexts = {
     CmdWriteIdent,
     ":/images/db_serv.png",
     "Запрос идентификатора устройства",
@@ -17,6 +17,6 @@ const TTaskTexts Texts = {
 } // namespace
 
 WDevTaskBrd::WDevTaskBrd(QWidget *parent, int id, TDevLink *link, const void *data, int size)
-    : WDevTaskPhased(parent, id, link, Texts, data, size)
+    : WDevTaskPhased(parent, id, link, BrdTexts, data, size)
 {
 }

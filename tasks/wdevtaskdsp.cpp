@@ -3,7 +3,7 @@
 #include "link/tstsrec.h"
 
 namespace {
-const TTaskTexts Texts = {
+const TTaskTexts DspTexts = {
     CmdDspSoft,
     ":/images/db_serv.png",
     "Загрузка программы"
@@ -18,6 +18,6 @@ const TTaskTexts Texts = {
 } // namespace
 
 WDevTaskDsp::WDevTaskDsp(QWidget *parent, int id, TDevLink *link, const QByteArray &file)
-    : WDevTaskPhased(parent, id, link, Texts, file.constData(), file.size())
+    : WDevTaskPhased(parent, id, link, DspTexts, file.constData(), file.size())
 {
 }

@@ -3,7 +3,7 @@
 #include "link/tstsrec.h"
 
 namespace {
-const TTaskTexts Texts = {
+const TTaskTexts DspBootTexts = {
     CmdDspBoot,
     ":/images/db_serv.png",
     "Режим Boot загрузки DSP",
@@ -17,6 +17,6 @@ const TTaskTexts Texts = {
 } // namespace
 
 WDevTaskDspBoot::WDevTaskDspBoot(QWidget *parent, int id, TDevLink *link, const QByteArray &file)
-    : WDevTaskPhased(parent, id, link, Texts, file.constData(), file.size())
+    : WDevTaskPhased(parent, id, link, DspBootTexts, file.constData(), file.size())
 {
 }

@@ -4,7 +4,7 @@
 #include "kit/tconfigimage.h"
 
 namespace {
-const TTaskTexts Texts = {
+const TTaskTexts LoadTexts = {
     CmdWriteConfig,
     ":/images/db_save.png",
     "Запрос идентификатора устройства",
@@ -18,6 +18,6 @@ const TTaskTexts Texts = {
 } // namespace
 
 WDevTaskLoad::WDevTaskLoad(QWidget *parent, int id, TDevLink *link, const uchar *image)
-    : WDevTaskPhased(parent, id, link, Texts, image, TConfigImage::Size)
+    : WDevTaskPhased(parent, id, link, LoadTexts, image, TConfigImage::Size)
 {
 }

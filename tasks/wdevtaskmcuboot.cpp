@@ -3,7 +3,7 @@
 #include "link/tstsrec.h"
 
 namespace {
-const TTaskTexts Texts = {
+const TTaskTexts McuBootTexts = {
     CmdMcuBoot,
     ":/images/db_serv.png",
     "Загрузка"
@@ -22,6 +22,6 @@ const TTaskTexts Texts = {
 } // namespace
 
 WDevTaskMcuBoot::WDevTaskMcuBoot(QWidget *parent, int id, TDevLink *link, const QByteArray &file)
-    : WDevTaskPhased(parent, id, link, Texts, file.constData(), file.size())
+    : WDevTaskPhased(parent, id, link, McuBootTexts, file.constData(), file.size())
 {
 }

@@ -20,12 +20,9 @@
 #include <cstring>
 
 namespace {
-const int Width = 410;
-const int Height = 385;
 const int ButtonWidth = 75;
 const int ButtonHeight = 23;
 const int ButtonGap = 72;
-const int ContentHeight = 345;
 const int TabsLessWidth = 30;
 const int BarLineLessWidth = 40;
 
@@ -47,7 +44,7 @@ QPushButton *makeButton(const char *text, QWidget *parent)
 
 WDevReportWin::WDevReportWin(QWidget *parent, int id, TDevLink *devLink, int serviceLevel,
                              quint16 streamCode)
-    : WWinSub(parent, id, Width, Height)
+    : WWinSub(parent, id, PageWidth, PageHeight)
     , link(devLink)
     , stream(streamCode)
     , fifo(devLink ? devLink->fifo(streamCode) : nullptr)
@@ -119,7 +116,7 @@ void WDevReportWin::buildForm()
     tabs->setCursor(Qt::ArrowCursor);
     const QMargins m = stack->contentsMargins();
     tabs->setMinimumSize(contentsWidth - TabsLessWidth,
-                         ContentHeight - m.top() - m.bottom() - stack->spacing()
+                         PageContentHeight - m.top() - m.bottom() - stack->spacing()
                              - panel->sizeHint().height());
 
     // The pages scroll where the main window's area is too small for them;

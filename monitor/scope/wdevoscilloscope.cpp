@@ -36,8 +36,6 @@
 #include <cstring>
 
 namespace {
-const int Width = 410;
-const int Height = 385;
 
 const quint16 MonId = 10; // PktMonitor
 const quint8 MonOpStream = 0;
@@ -129,7 +127,7 @@ QDial *newDial(QWidget *parent, int min, int max, int single, int page, double n
 } // namespace
 
 WDevOscilloscope::WDevOscilloscope(QWidget *parent, int id, TDevLink *devLink)
-    : WWinSub(parent, id, Width, Height)
+    : WWinSub(parent, id, PageWidth, PageHeight)
     , link(devLink)
     , channel(quint8(pageIndex(id)))
     , streamCode(chanCode(ChanMonitor, channel))

@@ -46,7 +46,7 @@ const DialRow Rows[WDevCodecInpAgc::Dials] = {
 };
 const int GateDial = 4;
 
-const char *const Groups[] = {"Время изменения усиления", "Время детектирования",
+const char *const GroupTitles[] = {"Время изменения усиления", "Время детектирования",
                               "Шумоподавление"};
 
 QString boxLabel(int i)
@@ -69,7 +69,7 @@ WDevCodecInpAgc::WDevCodecInpAgc(QWidget *parent, int serviceLevel, int port)
 
     QGridLayout *cells[3];
     for (int g = 0; g < 3; ++g)
-        grid->addWidget(TAudioForm::newGroup(frame, tr8(Groups[g]), &cells[g]), g / 2, g % 2,
+        grid->addWidget(TAudioForm::newGroup(frame, tr8(GroupTitles[g]), &cells[g]), g / 2, g % 2,
                         Qt::AlignTop);
 
     int used[3] = {0, 0, 0};
