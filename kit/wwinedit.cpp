@@ -46,7 +46,7 @@ QPushButton *WWinEdit::addToggleButton(const QString &text)
 {
     auto *button = new QPushButton(text, buttons);
     button->setCheckable(true);
-    button->setFixedSize(75, 23);
+    button->setFixedSize(ButtonWidth, ButtonHeight);
     // The row's buttons stand between two stretches.
     buttons->findChild<QHBoxLayout *>()->insertWidget(1, button);
     return button;

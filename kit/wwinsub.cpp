@@ -52,7 +52,7 @@ QWidget *WWinSub::newEditButtons(int sideSpacing, QPushButton **control)
         buttons->addSpacing(sideSpacing);
     if (control) {
         *control = new QPushButton(tr8("Контроль"), row);
-        (*control)->setFixedSize(75, 23);
+        (*control)->setFixedSize(ButtonWidth, ButtonHeight);
         (*control)->setCheckable(true);
         (*control)->setEnabled(false);
         buttons->addWidget(*control);
@@ -65,7 +65,7 @@ QWidget *WWinSub::newEditButtons(int sideSpacing, QPushButton **control)
         {"Сброс", SLOT(slDefault())}, {"Сохранить", SLOT(slSave())}, {"Закрыть", SLOT(slQuit())}};
     for (const auto &entry : made) {
         auto *button = new QPushButton(tr8(entry.text), row);
-        button->setFixedSize(75, 23);
+        button->setFixedSize(ButtonWidth, ButtonHeight);
         connect(button, SIGNAL(clicked()), this, entry.slot);
         buttons->addWidget(button);
     }

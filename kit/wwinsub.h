@@ -13,6 +13,16 @@ class WWinSub : public QMdiSubWindow
     Q_OBJECT
 
 public:
+    // The page windows' size, the height an editor's rows and buttons fill
+    // (a spacer takes what the rows leave), and the least size of their buttons.
+    enum : int {
+        PageWidth = 410,
+        PageHeight = 385,
+        PageContentHeight = 345,
+        ButtonWidth = 75,
+        ButtonHeight = 23,
+    };
+
     WWinSub(QWidget *parent, int id, int width, int height);
 
     int pageId() const { return id; }
@@ -24,10 +34,6 @@ public slots:
     void slQuit();
 
 protected:
-    // The page windows' size, and the height an editor's rows and buttons
-    // fill (a spacer takes what the rows leave).
-    enum : int { PageWidth = 410, PageHeight = 385, PageContentHeight = 345 };
-
     void closeEvent(QCloseEvent *event) override;
     // The editor windows' row: "Сброс", "Сохранить" and "Закрыть", 75 x 23,
     // under a sunken line, clicking slDefault(), slSave() and slQuit() of the

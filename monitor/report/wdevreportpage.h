@@ -21,4 +21,11 @@ public:
     static void copyData(void *destination, const void *source, quint16 length);
 };
 
+// A page of the given kind, for the windows' tables of pages.
+template<class Page>
+WDevReportPage *makeReportPage(QWidget *parent, int level)
+{
+    return new Page(parent, level);
+}
+
 #endif // WDEVREPORTPAGE_H

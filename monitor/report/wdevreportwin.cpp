@@ -20,8 +20,6 @@
 #include <cstring>
 
 namespace {
-const int ButtonWidth = 75;
-const int ButtonHeight = 23;
 const int ButtonGap = 72;
 const int TabsLessWidth = 30;
 const int BarLineLessWidth = 40;
@@ -34,10 +32,10 @@ QPushButton *makeButton(const char *text, QWidget *parent)
 {
     auto *button = new QPushButton(tr8(text), parent);
     // Wider where the desktop's font needs it, for every text it will show.
-    int width = ButtonWidth;
+    int width = WWinSub::ButtonWidth;
     for (const char *t : {text, TextStop, TextStart})
         width = qMax(width, button->fontMetrics().horizontalAdvance(tr8(t)) + 16);
-    button->setFixedSize(width, qMax(ButtonHeight, button->fontMetrics().height() + 8));
+    button->setFixedSize(width, qMax(int(WWinSub::ButtonHeight), button->fontMetrics().height() + 8));
     return button;
 }
 } // namespace

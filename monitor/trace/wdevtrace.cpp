@@ -31,13 +31,10 @@ const quint8 TrcOpBit = 1;
 // the layout of what is seen.
 const int TraceShowMs = 250;
 
-const int ButtonWidth = 75;
-const int ButtonHeight = 23;
-
 // At least 75 x 23, wider or higher where the font needs it for any of texts.
 void fitButton(QPushButton *button, const QStringList &texts)
 {
-    QSize size(ButtonWidth, ButtonHeight);
+    QSize size(WWinSub::ButtonWidth, WWinSub::ButtonHeight);
     const QString shown = button->text();
     for (const QString &text : texts) {
         button->setText(text);

@@ -20,7 +20,7 @@ struct TGeneralRecord
     bool swap32; // the DSP sends its words big-endian
 };
 
-const TGeneralRecord Records[] = {
+const TGeneralRecord GeneralRecords[] = {
     {StatDsp, 5, 4, 20, true},
     {StatMcu, 2, 1, 60, false},
     {StatEth, 1, 0, 28, false},
@@ -50,13 +50,13 @@ void WDevReportGeneral::sendReset(quint16 id, quint8 op)
 
 void WDevReportGeneral::sendPoll()
 {
-    for (const TGeneralRecord &r : Records)
+    for (const TGeneralRecord &r : GeneralRecords)
         sendRequest(r.id, r.readOp);
 }
 
 void WDevReportGeneral::sendResets()
 {
-    for (const TGeneralRecord &r : Records)
+    for (const TGeneralRecord &r : GeneralRecords)
         sendReset(r.id, r.resetOp);
 }
 
@@ -77,7 +77,7 @@ void WDevReportGeneral::makePages()
 bool WDevReportGeneral::acceptReply(const TReportReply &reply, TReportTake *take)
 {
     // Op and Ch are not examined: the Id names the record.
-    for (const TGeneralRecord &r : Records) {
+    for (const TGeneralRecord &r : GeneralRecords) {
         if (r.id != reply.id)
             continue;
         if (reply.rds < r.length)

@@ -6,7 +6,7 @@
 
 namespace {
 
-enum Key {
+enum GeneralEthKey {
     KeyLink = 1,
     KeySpeed,
     KeyDuplex,
@@ -19,10 +19,10 @@ enum Flag : uchar {
     FlagFullDuplex = 0x04,
 };
 
-const double Columns[] = {0.7, 0.3};
+const double GeneralEthColumns[] = {0.7, 0.3};
 
-const TRepRow Rows[] = {
-    repGroup(Columns),
+const TRepRow GeneralEthRows[] = {
+    repGroup(GeneralEthColumns),
     repTitle("<b><bold>Интерфейс</b>"),
     repLabel("Состояние:").withKey(KeyLink),
     repLabel("Скорость передачи:").withKey(KeySpeed),
@@ -43,7 +43,7 @@ WDevReportGeneralEth::WDevReportGeneralEth(QWidget *parent, int level)
     : WDevReportGeneralPage(parent, level)
 {
     setObjectName(tr8("Ethernet"));
-    buildForm(Rows);
+    buildForm(GeneralEthRows);
 }
 
 void WDevReportGeneralEth::setEth(const uchar *record)

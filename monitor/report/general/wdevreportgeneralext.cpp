@@ -4,23 +4,23 @@
 
 namespace {
 
-const double Columns[] = {0.7, 0.3};
+const double GeneralExtColumns[] = {0.7, 0.3};
 
-using Src = WDevReportGeneralExt::Source;
+using GeneralExtSrc = WDevReportGeneralExt::Source;
 
-const TRepRow Rows[] = {
-    repGroup(Columns),
+const TRepRow GeneralExtRows[] = {
+    repGroup(GeneralExtColumns),
     repTitle("<b><bold>Интерфейс Ethernet</b>"),
-    repField("Количество перегрузок TX FIFO:", TRepKind::Number, 56).from(Src::Mcu),
-    repField("Количество ошибок RX:", TRepKind::Number, 48).from(Src::Mcu),
-    repField("Количество перегрузок RX FIFO:", TRepKind::Number, 52).from(Src::Mcu),
+    repField("Количество перегрузок TX FIFO:", TRepKind::Number, 56).from(GeneralExtSrc::Mcu),
+    repField("Количество ошибок RX:", TRepKind::Number, 48).from(GeneralExtSrc::Mcu),
+    repField("Количество перегрузок RX FIFO:", TRepKind::Number, 52).from(GeneralExtSrc::Mcu),
     // A heading in column 0, unlike the title above it.
     repHeading("<b><bold>Интерфейс DSP-MCU</b>"),
-    repField("Количество перегрузок MCU TX FIFO:", TRepKind::Number, 44).from(Src::Mcu),
-    repField("Количество ошибок MCU RX:", TRepKind::Number, 36).from(Src::Mcu),
-    repField("Количество перегрузок MCU RX FIFO:", TRepKind::Number, 40).from(Src::Mcu),
-    repField("Количество ошибок DSP RX:", TRepKind::Number, 12).from(Src::Dsp),
-    repField("Количество перегрузок DSP->MCU:", TRepKind::Number, 16).from(Src::Dsp),
+    repField("Количество перегрузок MCU TX FIFO:", TRepKind::Number, 44).from(GeneralExtSrc::Mcu),
+    repField("Количество ошибок MCU RX:", TRepKind::Number, 36).from(GeneralExtSrc::Mcu),
+    repField("Количество перегрузок MCU RX FIFO:", TRepKind::Number, 40).from(GeneralExtSrc::Mcu),
+    repField("Количество ошибок DSP RX:", TRepKind::Number, 12).from(GeneralExtSrc::Dsp),
+    repField("Количество перегрузок DSP->MCU:", TRepKind::Number, 16).from(GeneralExtSrc::Dsp),
 };
 
 } // namespace
@@ -29,7 +29,7 @@ WDevReportGeneralExt::WDevReportGeneralExt(QWidget *parent, int level)
     : WDevReportGeneralPage(parent, level)
 {
     setObjectName(tr8("Ошибки"));
-    buildForm(Rows);
+    buildForm(GeneralExtRows);
 }
 
 void WDevReportGeneralExt::setDsp(const uchar *record)

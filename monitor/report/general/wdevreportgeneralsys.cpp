@@ -10,7 +10,7 @@
 
 namespace {
 
-enum Key {
+enum GeneralSysKey {
     KeyDspLoad = 1,
     KeyDspComputed,
     KeyMcuLoad,
@@ -20,25 +20,25 @@ enum Key {
     KeyCcmLoad,
 };
 
-const double Columns[] = {0.7, 0.3};
+const double GeneralSysColumns[] = {0.7, 0.3};
 
-using Src = WDevReportGeneralSys::Source;
+using GeneralSysSrc = WDevReportGeneralSys::Source;
 
-const TRepRow Rows[] = {
-    repGroup(Columns),
+const TRepRow GeneralSysRows[] = {
+    repGroup(GeneralSysColumns),
     repTitle("<b><bold>Процессор DSP</b>"),
-    repField("Время работы, сек.:", TRepKind::Number, 0).from(Src::Dsp),
+    repField("Время работы, сек.:", TRepKind::Number, 0).from(GeneralSysSrc::Dsp),
     repBar("Загрузка процессора, %:").withKey(KeyDspLoad),
     repBar("Расчетная загрузка процессора, %:").withKey(KeyDspComputed).level12(),
     repTitle("<b><bold>Процессор MCU</b>"),
-    repField("Время работы, сек.:", TRepKind::Number, 0).from(Src::Mcu),
-    repField("Температура процессора, гр. С:", TRepKind::Temperature, 12).from(Src::Mcu),
+    repField("Время работы, сек.:", TRepKind::Number, 0).from(GeneralSysSrc::Mcu),
+    repField("Температура процессора, гр. С:", TRepKind::Temperature, 12).from(GeneralSysSrc::Mcu),
     repBar("Загрузка процессора, %:").withKey(KeyMcuLoad),
     repLabel("Размер / Загрузка RAM, байт:").withKey(KeyRam).level12(),
     repBar("Загрузка RAM, %:").withKey(KeyRamLoad),
     repLabel("Размер / Загрузка CCM, байт:").withKey(KeyCcm).level12(),
     repBar("Загрузка CCM, %:").withKey(KeyCcmLoad),
-    repLeds("Статус памяти, RAM | CCM:", 2, 32).cellWidth(20).from(Src::Mcu),
+    repLeds("Статус памяти, RAM | CCM:", 2, 32).cellWidth(20).from(GeneralSysSrc::Mcu),
 };
 
 // The words of the records.
@@ -69,7 +69,7 @@ WDevReportGeneralSys::WDevReportGeneralSys(QWidget *parent, int level)
     : WDevReportGeneralPage(parent, level)
 {
     setObjectName(tr8("Система"));
-    buildForm(Rows);
+    buildForm(GeneralSysRows);
 }
 
 qint64 WDevReportGeneralSys::loadPercent(quint32 idle, quint32 reference)

@@ -15,12 +15,6 @@
 
 namespace {
 
-template<class Page>
-WDevReportPage *makePage(QWidget *parent, int level)
-{
-    return new Page(parent, level);
-}
-
 // The records, in the order of the tabs; each record's reset Op is its read
 // Op less 1.
 struct TNetRecord
@@ -30,15 +24,15 @@ struct TNetRecord
     WDevReportPage *(*make)(QWidget *parent, int level);
 };
 
-const TNetRecord Records[] = {
-    {1, 32, makePage<WDevReportNetStat>},
-    {15, 348, makePage<WDevReportNetDns>},
-    {13, 44, makePage<WDevReportNetDhcp>},
-    {11, 24, makePage<WDevReportNetSocketTcp>},
-    {9, 24, makePage<WDevReportNetSocketUdp>},
-    {7, 24, makePage<WDevReportNetIp>},
-    {5, 288, makePage<WDevReportNetArp>},
-    {3, 28, makePage<WDevReportNetMac>},
+const TNetRecord NetRecords[] = {
+    {1, 32, makeReportPage<WDevReportNetStat>},
+    {15, 348, makeReportPage<WDevReportNetDns>},
+    {13, 44, makeReportPage<WDevReportNetDhcp>},
+    {11, 24, makeReportPage<WDevReportNetSocketTcp>},
+    {9, 24, makeReportPage<WDevReportNetSocketUdp>},
+    {7, 24, makeReportPage<WDevReportNetIp>},
+    {5, 288, makeReportPage<WDevReportNetArp>},
+    {3, 28, makeReportPage<WDevReportNetMac>},
 };
 
 // The order of a poll and of the resets.
@@ -89,7 +83,7 @@ void WDevReportNet::beginReplies()
 
 void WDevReportNet::makePages()
 {
-    for (const TNetRecord &r : Records)
+    for (const TNetRecord &r : NetRecords)
         addPage(r.readOp, r.make(tabWidget(), serviceLevel()));
 }
 
@@ -98,7 +92,7 @@ bool WDevReportNet::acceptReply(const TReportReply &reply, TReportTake *take)
     // Ch is not examined.
     if (reply.id != StatNet || reply.op >= OwnOps || reply.op % 2 == 0)
         return false;
-    for (const TNetRecord &r : Records) {
+    for (const TNetRecord &r : NetRecords) {
         if (r.readOp != reply.op)
             continue;
         if (reply.rds != r.length)

@@ -7,10 +7,10 @@
 
 namespace {
 
-const double Columns[] = {0.05, 0.4, 0.4, 0.15};
+const double NetArpColumns[] = {0.05, 0.4, 0.4, 0.15};
 
 // Fields of an entry.
-const TRepRow Cells[] = {
+const TRepRow NetArpCells[] = {
     repLabel("<b><bold>N</b>"),
     repField("<b><bold>IP</b>", TRepKind::Ip, 0),
     repField("<b><bold>MAC</b>", TRepKind::Mac, 6),
@@ -25,7 +25,7 @@ const char *const Blank[] = {nullptr, "000.000.000.000", "00:00:00:00:00:00", "0
 WDevReportNetArp::WDevReportNetArp(QWidget *parent, int level)
     : WDevReportTablePage(parent, level)
 {
-    buildTable(Columns, Cells, Entries);
+    buildTable(NetArpColumns, NetArpCells, Entries);
     for (int n = 0; n < Entries; ++n) {
         const TRowLabels labels = rowLabels(n);
         for (int c = 1; c < labels.size(); ++c)

@@ -29,7 +29,7 @@ struct TChannelRecord
     int position; // where the tab goes in (appended when past the last)
 };
 
-const TChannelRecord Records[] = {
+const TChannelRecord NetChRecords[] = {
     {StatNet, 17, 16, 0, WDevReportNetLcp::RecordSize, PageLcp, "LCP RAD", 10},
     {StatNet, 19, 18, 0, WDevReportNetTcp::RecordSize, PageTcp, "TCP RAD", 7},
     {StatNet, 19, 18, 1, WDevReportNetTcp::RecordSize, PageTcp, "TCP XNL", 8},
@@ -55,7 +55,7 @@ quint32 pageKey(const TChannelRecord &r)
 
 const TChannelRecord *recordOf(quint32 key)
 {
-    for (const TChannelRecord &r : Records) {
+    for (const TChannelRecord &r : NetChRecords) {
         if (pageKey(r) == key)
             return &r;
     }
@@ -82,7 +82,7 @@ void WDevReportNetCh::sendReset(quint16 id, quint8 op, const uchar *data, int n)
 
 void WDevReportNetCh::sendPoll()
 {
-    for (const TChannelRecord &r : Records) {
+    for (const TChannelRecord &r : NetChRecords) {
         const uchar index = uchar(qMax(r.index, 0));
         sendRequest(r.id, r.readOp, &index, r.index < 0 ? 0 : 1);
     }
@@ -90,7 +90,7 @@ void WDevReportNetCh::sendPoll()
 
 void WDevReportNetCh::sendResets()
 {
-    for (const TChannelRecord &r : Records) {
+    for (const TChannelRecord &r : NetChRecords) {
         const uchar index = uchar(qMax(r.index, 0));
         sendReset(r.id, r.resetOp, &index, r.index < 0 ? 0 : 1);
     }

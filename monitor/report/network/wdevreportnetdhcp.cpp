@@ -4,17 +4,17 @@
 
 namespace {
 
-const TRepState StateItems[] = {
+const TRepState NetDhcpStateItems[] = {
     {0, "Discover"}, {1, "Request"}, {2, "Bound"}, {3, "Renewing"}, {4, "Rebinding"},
 };
-const TRepStates States = {StateItems, 5, "-"};
+const TRepStates NetDhcpStates = {NetDhcpStateItems, 5, "-"};
 
-const double Columns[] = {0.7, 0.3};
+const double NetDhcpColumns[] = {0.7, 0.3};
 
 // "Cостояние" and "Tаймер" begin with a Latin letter.
-const TRepRow Rows[] = {
-    repGroup(Columns),
-    repState("C" "остояние:", 40, &States, 1),
+const TRepRow NetDhcpRows[] = {
+    repGroup(NetDhcpColumns),
+    repState("C" "остояние:", 40, &NetDhcpStates, 1),
     repField("Сетевой адрес:", TRepKind::Ip, 0),
     repField("Маска сети:", TRepKind::Ip, 4),
     repField("Шлюз:", TRepKind::Ip, 8),
@@ -35,6 +35,6 @@ const TRepRow Rows[] = {
 WDevReportNetDhcp::WDevReportNetDhcp(QWidget *parent, int level)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(NetDhcpRows);
     setObjectName(tr8("DHCP"));
 }

@@ -6,14 +6,14 @@
 
 namespace {
 
-enum Key {
+enum NetDnsKey {
     KeyServer = 1,
 };
 
-const double Columns[] = {0.7, 0.3};
+const double NetDnsColumns[] = {0.7, 0.3};
 
-const TRepRow Rows[] = {
-    repGroup(Columns),
+const TRepRow NetDnsRows[] = {
+    repGroup(NetDnsColumns),
     repField("Сервер DNS:", TRepKind::Ip, 0).withKey(KeyServer),
     repLeds("IP каналы:", 8, 4).cellWidth(18).numbered(),
     repLine(),
@@ -22,7 +22,7 @@ const TRepRow Rows[] = {
 const double TableColumns[] = {0.05, 0.4, 0.2, 0.2, 0.15};
 
 // Fields of a name-cache entry.
-const TRepRow Cells[] = {
+const TRepRow NetDnsCells[] = {
     repLabel("<b><bold>N</b>"),
     repField("<b><bold>Сетевое имя</b>", TRepKind::Latin1, 10, 16),
     repField("<b><bold>Адрес</b>", TRepKind::Ip, 0),
@@ -35,9 +35,9 @@ const TRepRow Cells[] = {
 WDevReportNetDns::WDevReportNetDns(QWidget *parent, int level)
     : WDevReportTablePage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(NetDnsRows);
     label(KeyServer)->setText(QStringLiteral("000.000.000.000"));
-    buildTable(TableColumns, Cells, Names);
+    buildTable(TableColumns, NetDnsCells, Names);
     setObjectName(tr8("DNS"));
 }
 

@@ -4,10 +4,10 @@
 
 namespace {
 
-const double Columns[] = {0.7, 0.3};
+const double NetIpColumns[] = {0.7, 0.3};
 
-const TRepRow Rows[] = {
-    repGroup(Columns),
+const TRepRow NetIpRows[] = {
+    repGroup(NetIpColumns),
     repTitle("<b><bold>Информация передатчика</b>"),
     repField("Отправлено пакетов:", TRepKind::Number, 4),
     repField("Отправлено данных, байт:", TRepKind::Number, 0),
@@ -23,6 +23,6 @@ const TRepRow Rows[] = {
 WDevReportNetIp::WDevReportNetIp(QWidget *parent, int level)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(NetIpRows);
     setObjectName(tr8("IP"));
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-enum Key {
+enum NetJBufKey {
     KeyLoss = 1,
 };
 
@@ -16,14 +16,14 @@ enum : int {
     Lost = 12,
 };
 
-const double Columns[] = {0.7, 0.3};
+const double NetJBufColumns[] = {0.7, 0.3};
 
 // The widest loss text: 2^32 - 1 frames lost of one decoded.
 const char LossWidest[] = "429496729500.0000";
 
 // "Джитттер" has three "т".
-const TRepRow Rows[] = {
-    repGroup(Columns),
+const TRepRow NetJBufRows[] = {
+    repGroup(NetJBufColumns),
     repTitle("<b><bold>Данные аудио потока</b>"),
     repField("Джитттер принятых пакетов, мсек.:", TRepKind::Fixed16Ms, 0).bigEndian(),
     repTitle("<b><bold>Параметры декодера</b>"),
@@ -46,7 +46,7 @@ QString lossText(quint32 decoded, quint32 lost)
 WDevReportNetJBuf::WDevReportNetJBuf(QWidget *parent, int level)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(NetJBufRows);
     setObjectName(tr8("Аудио"));
 }
 

@@ -2,22 +2,22 @@
 
 namespace {
 
-const double Columns[] = {0.7, 0.3};
-const double Counters[] = {0.7, 0.15, 0.15};
+const double NetLcpColumns[] = {0.7, 0.3};
+const double NetLcpCounters[] = {0.7, 0.15, 0.15};
 
-const TRepState StateItems[] = {{0, "Listen"}, {1, "SynSent"}, {2, "Connected"}};
-const TRepStates States = {StateItems, 3, "Error"};
+const TRepState NetLcpStateItems[] = {{0, "Listen"}, {1, "SynSent"}, {2, "Connected"}};
+const TRepStates NetLcpStates = {NetLcpStateItems, 3, "Error"};
 
 // Bytes 18-19 are not shown.
-const TRepRow Rows[] = {
-    repGroup(Columns),
+const TRepRow NetLcpRows[] = {
+    repGroup(NetLcpColumns),
     repIpPort("IP адрес[порт] контроллера:", 0, 8),
     repIpPort("IP адрес[порт] получателя:", 4, 10),
-    repState("Состояние соединения:", 12, &States),
+    repState("Состояние соединения:", 12, &NetLcpStates),
     repField("Количество установленных соединений:", TRepKind::Number, 20),
     repField("Среднее время задержки в сети, сек.:", TRepKind::Fixed16, 24),
     repBar("Загрузка передающего буфера:", 16, 14, 2),
-    repGroup(Counters),
+    repGroup(NetLcpCounters),
     repField("Отправлено пакетов данных/байт:", TRepKind::Number, 28),
     repField(nullptr, TRepKind::Number, 32).inColumn(1),
     repField("Принято пакетов данных/байт:", TRepKind::Number, 44),
@@ -36,7 +36,7 @@ const TRepRow Rows[] = {
 WDevReportNetLcp::WDevReportNetLcp(QWidget *parent, int level, const QString &name)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(NetLcpRows);
     setObjectName(name.isEmpty() ? QStringLiteral("LCP") : name);
 }
 

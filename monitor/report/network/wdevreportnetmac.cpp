@@ -4,10 +4,10 @@
 
 namespace {
 
-const double Columns[] = {0.7, 0.3};
+const double NetMacColumns[] = {0.7, 0.3};
 
-const TRepRow Rows[] = {
-    repGroup(Columns),
+const TRepRow NetMacRows[] = {
+    repGroup(NetMacColumns),
     repTitle("<b><bold>Информация передатчика</b>"),
     repField("Отправлено пакетов:", TRepKind::Number, 4),
     repField("Отправлено данных, байт:", TRepKind::Number, 0),
@@ -24,6 +24,6 @@ const TRepRow Rows[] = {
 WDevReportNetMac::WDevReportNetMac(QWidget *parent, int level)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(NetMacRows);
     setObjectName(tr8("MAC"));
 }

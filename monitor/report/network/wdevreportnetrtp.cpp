@@ -6,7 +6,7 @@
 
 namespace {
 
-enum Key {
+enum NetRtpKey {
     KeySrTime = 1,
     KeyRrTime,
 };
@@ -18,7 +18,7 @@ enum : int {
     SrFraction = 88,
 };
 
-const double Columns[] = {0.7, 0.3};
+const double NetRtpColumns[] = {0.7, 0.3};
 const double Streams[] = {0.15, 0.35, 0.15, 0.35};
 
 // The widest NTP text: years up to 2036 (32-bit seconds), two digits for
@@ -29,8 +29,8 @@ const char NtpWidest[] = "2036:11:30:23:59:59,10000";
 const TRepRow RightOnly = repHeading(nullptr);
 
 // The received and sent stream on the left, the RTCP reports on the right.
-const TRepRow Rows[] = {
-    repGroup(Columns),
+const TRepRow NetRtpRows[] = {
+    repGroup(NetRtpColumns),
     repIpPort("IP адрес[порт] контроллера:", 28, 32, 4),
     repIpPort("IP адрес[порт] получателя:", 0, 4, 4),
     repHexTag("SSRC[PT] приемника:", 36, 40),
@@ -74,7 +74,7 @@ const quint32 Day = 86400;
 WDevReportNetRtp::WDevReportNetRtp(QWidget *parent, int level, const QString &name)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(NetRtpRows);
     setObjectName(name.isEmpty() ? QStringLiteral("RTP") : name);
 }
 

@@ -4,10 +4,10 @@
 
 namespace {
 
-const double Columns[] = {0.7, 0.3};
+const double NetSocketColumns[] = {0.7, 0.3};
 
-const TRepRow Rows[] = {
-    repGroup(Columns),
+const TRepRow NetSocketRows[] = {
+    repGroup(NetSocketColumns),
     repTitle("<b><bold>Информация передатчика</b>"),
     repField("Отправлено пакетов:", TRepKind::Number, 0),
     repField("Отправлено данных, байт:", TRepKind::Number, 4),
@@ -23,6 +23,6 @@ const TRepRow Rows[] = {
 WDevReportNetSocket::WDevReportNetSocket(QWidget *parent, int level, const char *name)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(NetSocketRows);
     setObjectName(tr8(name));
 }

@@ -4,10 +4,10 @@
 
 namespace {
 
-const double Columns[] = {0.7, 0.3};
+const double NetStatColumns[] = {0.7, 0.3};
 
-const TRepRow Rows[] = {
-    repGroup(Columns),
+const TRepRow NetStatRows[] = {
+    repGroup(NetStatColumns),
     repTitle("<b><bold>Информация по XCMP/LCP(Control) протоколам</b>"),
     repField("Отправлено пакетов:", TRepKind::Number, 0),
     repField("Отправлено байт:", TRepKind::Number, 4),
@@ -25,6 +25,6 @@ const TRepRow Rows[] = {
 WDevReportNetStat::WDevReportNetStat(QWidget *parent, int level)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(NetStatRows);
     setObjectName(tr8("Приложения"));
 }

@@ -50,14 +50,14 @@ const TUsbRecord UsbRecords[] = {
 // ... and the radio's network records, tunnelled in Op 9: data bytes network
 // Op, channel (and the connection index), then the record. Each reset Op is
 // the read Op less 1.
-struct TNetRecord
+struct TPortNetRecord
 {
     quint8 netOp;
     int length;
     bool indexed;
 };
 
-const TNetRecord NetRecords[] = {
+const TPortNetRecord NetRecords[] = {
     {3, 28, false}, // MAC
     {5, 288, false}, // ARP
     {7, 24, false}, // IP
@@ -65,12 +65,6 @@ const TNetRecord NetRecords[] = {
     {13, 44, false}, // DHCP
     {19, WDevReportNetTcp::RecordSize, true}, // TCP connection
 };
-
-template<class Page>
-WDevReportPage *makePage(QWidget *parent, int level)
-{
-    return new Page(parent, level);
-}
 
 WDevReportPage *makeTcp(QWidget *parent, int level)
 {
@@ -87,17 +81,17 @@ struct TRadioPage
 };
 
 const TRadioPage RadioPages[] = {
-    {8, makePage<WDevReportPortUsbXcmp>},
-    {6, makePage<WDevReportPortUsbXnl>},
+    {8, makeReportPage<WDevReportPortUsbXcmp>},
+    {6, makeReportPage<WDevReportPortUsbXnl>},
     {WDevReportPort::netKey(19, 0, TcpIndex), makeTcp},
-    {WDevReportPort::netKey(13), makePage<WDevReportNetDhcp>},
-    {WDevReportPort::netKey(9), makePage<WDevReportNetSocketUdp>},
-    {WDevReportPort::netKey(7), makePage<WDevReportNetIp>},
-    {WDevReportPort::netKey(5), makePage<WDevReportNetArp>},
-    {WDevReportPort::netKey(3), makePage<WDevReportNetMac>},
-    {4, makePage<WDevReportPortRndis>},
-    {3, makePage<WDevReportPortUsbCdc>},
-    {2, makePage<WDevReportPortUsbOtg>},
+    {WDevReportPort::netKey(13), makeReportPage<WDevReportNetDhcp>},
+    {WDevReportPort::netKey(9), makeReportPage<WDevReportNetSocketUdp>},
+    {WDevReportPort::netKey(7), makeReportPage<WDevReportNetIp>},
+    {WDevReportPort::netKey(5), makeReportPage<WDevReportNetArp>},
+    {WDevReportPort::netKey(3), makeReportPage<WDevReportNetMac>},
+    {4, makeReportPage<WDevReportPortRndis>},
+    {3, makeReportPage<WDevReportPortUsbCdc>},
+    {2, makeReportPage<WDevReportPortUsbOtg>},
 };
 
 } // namespace
@@ -153,7 +147,7 @@ void WDevReportPort::sendPoll()
         return;
     for (const TUsbRecord &r : UsbRecords)
         sendRequest(StatPort, r.readOp);
-    for (const TNetRecord &r : NetRecords)
+    for (const TPortNetRecord &r : NetRecords)
         sendNetRequest(r.netOp, 0, r.indexed ? TcpIndex : -1);
 }
 
@@ -167,7 +161,7 @@ void WDevReportPort::sendResets()
         if (r.resetOp >= 0)
             sendReset(StatPort, quint8(r.resetOp));
     }
-    for (const TNetRecord &r : NetRecords)
+    for (const TPortNetRecord &r : NetRecords)
         sendNetReset(quint8(r.netOp - 1), 0, r.indexed ? TcpIndex : -1);
 }
 
@@ -196,7 +190,7 @@ bool WDevReportPort::acceptReply(const TReportReply &reply, TReportTake *take)
         return false;
     const quint8 netOp = reply.data[0];
     const quint8 channel = reply.data[1];
-    for (const TNetRecord &r : NetRecords) {
+    for (const TPortNetRecord &r : NetRecords) {
         if (r.netOp != netOp)
             continue;
         const int head = r.indexed ? 3 : 2;

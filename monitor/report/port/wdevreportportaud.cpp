@@ -4,7 +4,7 @@ namespace {
 
 using namespace PortRow;
 
-const TRepRow Rows[] = {
+const TRepRow PortAudRows[] = {
     repLine(),
     repGroup(Columns),
     IpChannelLeds,
@@ -21,6 +21,6 @@ const TRepRow Rows[] = {
 } // namespace
 
 WDevReportPortAud::WDevReportPortAud(QWidget *parent, int level)
-    : WDevReportPortForm(parent, level, "Режим интерфейса - ТРАНЗИТ АУДИО", "", Rows)
+    : WDevReportPortForm(parent, level, "Режим интерфейса - ТРАНЗИТ АУДИО", "", PortAudRows)
 {
 }

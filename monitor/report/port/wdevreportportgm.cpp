@@ -13,7 +13,7 @@ enum : quint16 {
     Vdd = 32, // 4.12 volts
     RxErrors = 36,
     Retransmissions = 40,
-    TerminalPtt = 44,
+    PortGmTerminalPtt = 44,
     Lines = 46, // bit 2 VDD line, bit 3 VOX
     RadioPtt = 48,
     LinkState = 50,
@@ -21,7 +21,7 @@ enum : quint16 {
     TxdUsed = 56,
 };
 
-enum Key : int {
+enum PortGmKey : int {
     KeyRadioPtt = KeyOwn,
     KeyBat,
     KeyVdd,
@@ -40,12 +40,12 @@ const TRepStates LinkStates = {LinkStateItems, 7, nullptr};
 const TRepBit GmSignals[] = {{Lines, 3}, Det};
 
 // Group 2: a value of its own right of the caption spans both value columns.
-const TRepRow Rows[] = {
+const TRepRow PortGmRows[] = {
     repLine(),
     repGroup(Columns),
     IpChannelLeds,
     TerminalLeds,
-    terminalPtt(TerminalPtt, 2),
+    terminalPtt(PortGmTerminalPtt, 2),
     ResetCount,
     SyncTimer,
     repLine(),
@@ -74,7 +74,7 @@ QString bracketed(const QString &text)
 } // namespace
 
 WDevReportPortGm::WDevReportPortGm(QWidget *parent, int level)
-    : WDevReportPortForm(parent, level, Title, " MOTOROLA GM", Rows)
+    : WDevReportPortForm(parent, level, Title, " MOTOROLA GM", PortGmRows)
 {
 }
 

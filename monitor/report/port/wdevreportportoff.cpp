@@ -5,7 +5,7 @@
 
 namespace {
 
-const TRepRow Rows[] = {
+const TRepRow PortOffRows[] = {
     repHeader("<b><bold>Режим интерфейса - ОТКЛЮЧЁН</b>"),
 };
 
@@ -14,6 +14,6 @@ const TRepRow Rows[] = {
 WDevReportPortOff::WDevReportPortOff(QWidget *parent, int level)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(PortOffRows);
     setObjectName(tr8(PortRow::Name));
 }

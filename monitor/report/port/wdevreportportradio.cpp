@@ -5,8 +5,8 @@ namespace {
 using namespace PortRow;
 
 enum : quint16 {
-    TerminalPtt = 40,
-    Contacts = 44,
+    PortRadioTerminalPtt = 40,
+    PortRadioContacts = 44,
 };
 
 std::array<TRepRow, 15> radioRows(const char *bufferCaption, const TRepRow &signalLeds)
@@ -16,7 +16,7 @@ std::array<TRepRow, 15> radioRows(const char *bufferCaption, const TRepRow &sign
         repGroup(Columns),
         IpChannelLeds,
         TerminalLeds,
-        terminalPtt(TerminalPtt, 4),
+        terminalPtt(PortRadioTerminalPtt, 4),
         buffer(bufferCaption),
         ResetCount,
         SyncTimer,
@@ -26,7 +26,7 @@ std::array<TRepRow, 15> radioRows(const char *bufferCaption, const TRepRow &sign
         signalLeds,
         BatVolts,
         RssiVolts,
-        contacts(Contacts, 4),
+        contacts(PortRadioContacts, 4),
     }};
 }
 

@@ -5,17 +5,17 @@ namespace {
 using namespace PortRow;
 
 enum : quint16 {
-    TerminalPtt = 38,
+    PortRepTerminalPtt = 38,
     PttResetTimer = 40, // seconds
-    Contacts = 42,
+    PortRepContacts = 42,
 };
 
-const TRepRow Rows[] = {
+const TRepRow PortRepRows[] = {
     repLine(),
     repGroup(Columns),
     IpChannelLeds,
     TerminalLeds,
-    terminalPtt(TerminalPtt, 2),
+    terminalPtt(PortRepTerminalPtt, 2),
     buffer("Загрузка буфера команд:"),
     ResetCount,
     SyncTimer,
@@ -27,12 +27,12 @@ const TRepRow Rows[] = {
     CsqVoxDetLeds,
     BatVolts,
     RssiVolts,
-    contacts(Contacts, 2),
+    contacts(PortRepContacts, 2),
 };
 
 } // namespace
 
 WDevReportPortRep::WDevReportPortRep(QWidget *parent, int level)
-    : WDevReportPortForm(parent, level, "Режим интерфейса РЕТРАНСЛЯТОР", "", Rows)
+    : WDevReportPortForm(parent, level, "Режим интерфейса РЕТРАНСЛЯТОР", "", PortRepRows)
 {
 }

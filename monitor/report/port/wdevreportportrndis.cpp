@@ -2,9 +2,9 @@
 
 namespace {
 
-const double Columns[] = {0.65, 0.35};
+const double PortRndisColumns[] = {0.65, 0.35};
 
-const TRepState StateItems[] = {
+const TRepState PortRndisStateItems[] = {
     {0, "Init"},
     {1, "QueryList"},
     {2, "QueryPhysicalMedium"},
@@ -21,15 +21,15 @@ const TRepState StateItems[] = {
     {13, "SetCurrenPktFlt_3"},
     {14, "Ready"},
 };
-const TRepStates States = {StateItems, 15, nullptr};
+const TRepStates PortRndisStates = {PortRndisStateItems, 15, nullptr};
 
 // Block size comes before frame size on the page. "Cостояние": a Latin C;
 // "МАС": Cyrillic capitals.
-const TRepRow Rows[] = {
+const TRepRow PortRndisRows[] = {
     repHeader("<b><bold>Драйвер RNDIS</b>"),
     repLine(),
-    repGroup(Columns),
-    repState("Cостояние соединения:", 16, &States),
+    repGroup(PortRndisColumns),
+    repState("Cостояние соединения:", 16, &PortRndisStates),
     repField("Максимальный размер пакета, байт:", TRepKind::Number, 0),
     repField("Максимальный размер блока, байт:", TRepKind::Number, 8),
     repField("Максимальный размер кадра, байт:", TRepKind::Number, 4),
@@ -43,7 +43,7 @@ const TRepRow Rows[] = {
 WDevReportPortRndis::WDevReportPortRndis(QWidget *parent, int level)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(PortRndisRows);
     setObjectName(QStringLiteral("RNDIS"));
     setBaseSize(sizeHint());
 }

@@ -6,14 +6,14 @@ using namespace PortRow;
 
 enum : quint16 {
     Radios = 24, // in the head's terminal word
-    Contacts = 38,
+    PortTmContacts = 38,
     RadioCsq = 40,
 };
 
 // Byte 36: bit 1 PTT, bit 2 HOOK, bit 3 VOX.
 const TRepBit TerminalSignals[] = {{Signals, 1}, {Signals, 3}, Det};
 
-const TRepRow Rows[] = {
+const TRepRow PortTmRows[] = {
     repLine(),
     repGroup(Columns),
     IpChannelLeds,
@@ -27,12 +27,12 @@ const TRepRow Rows[] = {
     repLeds("Статус порта:", 1, State, 1, 1),
     repBitLeds("Cигналы PTT|VOX|DET:", TerminalSignals),
     repLeds("Сигнал HOOK:", 1, Signals, 2, 1),
-    contacts(Contacts, 2),
+    contacts(PortTmContacts, 2),
 };
 
 } // namespace
 
 WDevReportPortTm::WDevReportPortTm(QWidget *parent, int level)
-    : WDevReportPortForm(parent, level, "Режим интерфейса ТЕРМИНАЛ", " IO", Rows)
+    : WDevReportPortForm(parent, level, "Режим интерфейса ТЕРМИНАЛ", " IO", PortTmRows)
 {
 }

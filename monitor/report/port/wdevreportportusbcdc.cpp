@@ -2,14 +2,14 @@
 
 namespace {
 
-const double Columns[] = {0.65, 0.35};
+const double PortUsbCdcColumns[] = {0.65, 0.35};
 
 // The interrupt channel's second and third rows read "Канал управления" as
 // the controller's documents name them; the rows are told apart by place.
-const TRepRow Rows[] = {
+const TRepRow PortUsbCdcRows[] = {
     repHeader("<b><bold>Драйвер USB CDC</b>"),
     repLine(),
-    repGroup(Columns),
+    repGroup(PortUsbCdcColumns),
     repField("Канал управления, отправлено пакетов:", TRepKind::Number, 0),
     repField("Канал управления, принято пакетов:", TRepKind::Number, 4),
     repField("Канал управления, ошибки:", TRepKind::Number, 8),
@@ -29,7 +29,7 @@ const TRepRow Rows[] = {
 WDevReportPortUsbCdc::WDevReportPortUsbCdc(QWidget *parent, int level)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
+    buildForm(PortUsbCdcRows);
     setObjectName(QStringLiteral("CDC"));
     setBaseSize(sizeHint());
 }

@@ -6,7 +6,7 @@ namespace {
 
 using Otg = WDevReportPortUsbOtg;
 
-const double Columns[] = {0.25, 0.15, 0.15, 0.15, 0.15, 0.15};
+const double PortUsbOtgColumns[] = {0.25, 0.15, 0.15, 0.15, 0.15, 0.15};
 
 constexpr const char *ChannelHeads[Otg::Channels] = {
     "<b><bold>CTRL INP</b>", "<b><bold>CTRL OUT</b>", "<b><bold>IRQ</b>",
@@ -28,7 +28,7 @@ constexpr std::array<TRepRow, RowCount> otgRows()
     int i = 0;
     rows[i++] = repHeader("<b><bold>Драйвер USB OTG</b>");
     rows[i++] = repLine();
-    rows[i++] = repGroup(Columns);
+    rows[i++] = repGroup(PortUsbOtgColumns);
     rows[i++] = repHeading("<b><bold>REG/CH</b>").centred();
     for (int c = 0; c < Otg::Channels; ++c)
         rows[i++] = repHeading(ChannelHeads[c]).inColumn(quint8(c + 1)).centred();
@@ -42,14 +42,14 @@ constexpr std::array<TRepRow, RowCount> otgRows()
     return rows;
 }
 
-const std::array<TRepRow, RowCount> Rows = otgRows();
+const std::array<TRepRow, RowCount> PortUsbOtgRows = otgRows();
 
 } // namespace
 
 WDevReportPortUsbOtg::WDevReportPortUsbOtg(QWidget *parent, int level)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows.data(), int(Rows.size()));
+    buildForm(PortUsbOtgRows.data(), int(PortUsbOtgRows.size()));
     setObjectName(QStringLiteral("OTG"));
     setBaseSize(sizeHint());
 }

@@ -9,34 +9,34 @@
 namespace {
 
 enum : quint16 {
-    Version = 0, // four bytes, one number each
+    PortUsbXcmpVersion = 0, // four bytes, one number each
     Count = 8,
     Status = 12, // bit i: device i
     Devices = 16, // per device: its number, then its identifier
 };
 
-enum Key : int {
-    KeyState = 1,
-    KeyVersion,
+enum PortUsbXcmpKey : int {
+    PortUsbXcmpKeyState = 1,
+    PortUsbXcmpKeyVersion,
 };
 
 const int LedSize = 18;
 const double CaptionColumn = 0.5;
 
-const double Columns[] = {0.7, 0.3};
+const double PortUsbXcmpColumns[] = {0.7, 0.3};
 
-const TRepState StateItems[] = {
+const TRepState PortUsbXcmpStateItems[] = {
     {0, "Ожидание"},
     {1, "Инициализация"},
     {2, "Работа"},
     {3, "Ошибка"},
 };
-const TRepStates States = {StateItems, 4, "Ошибка"};
+const TRepStates PortUsbXcmpStates = {PortUsbXcmpStateItems, 4, "Ошибка"};
 
-const TRepRow Rows[] = {
-    repGroup(Columns),
-    repState("Состояние:", 4, &States, 1).withKey(KeyState),
-    repLabel("Версия протокола:").withKey(KeyVersion).widest("255.255.255.255"),
+const TRepRow PortUsbXcmpRows[] = {
+    repGroup(PortUsbXcmpColumns),
+    repState("Состояние:", 4, &PortUsbXcmpStates, 1).withKey(PortUsbXcmpKeyState),
+    repLabel("Версия протокола:").withKey(PortUsbXcmpKeyVersion).widest("255.255.255.255"),
     repLine(),
 };
 
@@ -45,9 +45,9 @@ const TRepRow Rows[] = {
 WDevReportPortUsbXcmp::WDevReportPortUsbXcmp(QWidget *parent, int level)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
-    label(KeyState)->setText(tr8(StateItems[0].text));
-    label(KeyVersion)->setText(QStringLiteral("-.-"));
+    buildForm(PortUsbXcmpRows);
+    label(PortUsbXcmpKeyState)->setText(tr8(PortUsbXcmpStateItems[0].text));
+    label(PortUsbXcmpKeyVersion)->setText(QStringLiteral("-.-"));
     setObjectName(QStringLiteral("XCMP"));
 }
 
@@ -56,8 +56,8 @@ void WDevReportPortUsbXcmp::setData(const uchar *record)
     showRows(record);
     QStringList version;
     for (int i = 0; i < 4; ++i)
-        version << QString::number(record[Version + i]);
-    label(KeyVersion)->setText(version.join(QLatin1Char('.')));
+        version << QString::number(record[PortUsbXcmpVersion + i]);
+    label(PortUsbXcmpKeyVersion)->setText(version.join(QLatin1Char('.')));
 
     const int count = int(qMin<quint32>(TReportText::word(record, Count, 4), MaxDevices));
     if (count != built) {

@@ -8,29 +8,29 @@
 namespace {
 
 enum : quint16 {
-    Version = 6,
+    PortUsbXnlVersion = 6,
     Address = 8,
 };
 
-enum Key : int {
-    KeyState = 1,
-    KeyVersion,
+enum PortUsbXnlKey : int {
+    PortUsbXnlKeyState = 1,
+    PortUsbXnlKeyVersion,
     KeyAddress,
 };
 
-const double Columns[] = {0.7, 0.3};
+const double PortUsbXnlColumns[] = {0.7, 0.3};
 
 // "Cоединение": a Latin C.
-const TRepState StateItems[] = {
+const TRepState PortUsbXnlStateItems[] = {
     {0, "Ожидание"},     {1, "Запрос"},     {2, "Авторизация"}, {3, "Прием адреса"},
     {4, "Прием списка"}, {5, "Cоединение"}, {6, "Работа"},
 };
-const TRepStates States = {StateItems, 7, "Failure"};
+const TRepStates PortUsbXnlStates = {PortUsbXnlStateItems, 7, "Failure"};
 
-const TRepRow Rows[] = {
-    repGroup(Columns),
-    repState("Состояние:", 0, &States, 1).withKey(KeyState),
-    repLabel("Версия протокола:").withKey(KeyVersion).widest("255.255"),
+const TRepRow PortUsbXnlRows[] = {
+    repGroup(PortUsbXnlColumns),
+    repState("Состояние:", 0, &PortUsbXnlStates, 1).withKey(PortUsbXnlKeyState),
+    repLabel("Версия протокола:").withKey(PortUsbXnlKeyVersion).widest("255.255"),
     repLabel("Назначенный адрес:").withKey(KeyAddress).widest("0xFFFF"),
     repBar("Загрузка буфера TXD:", 16, 12),
     repField("Количество ошибок при приеме:", TRepKind::Number, 20),
@@ -54,9 +54,9 @@ QString addressText(quint16 address)
 WDevReportPortUsbXnl::WDevReportPortUsbXnl(QWidget *parent, int level)
     : WDevReportPage(parent, level)
 {
-    buildForm(Rows);
-    label(KeyState)->setText(tr8(StateItems[0].text));
-    label(KeyVersion)->setText(QStringLiteral("-.-"));
+    buildForm(PortUsbXnlRows);
+    label(PortUsbXnlKeyState)->setText(tr8(PortUsbXnlStateItems[0].text));
+    label(PortUsbXnlKeyVersion)->setText(QStringLiteral("-.-"));
     label(KeyAddress)->setText(QStringLiteral("----"));
     setObjectName(QStringLiteral("XNL"));
 }
@@ -64,6 +64,6 @@ WDevReportPortUsbXnl::WDevReportPortUsbXnl(QWidget *parent, int level)
 void WDevReportPortUsbXnl::setData(const uchar *record)
 {
     showRows(record);
-    label(KeyVersion)->setText(versionText(quint16(TReportText::word(record, Version, 2))));
+    label(PortUsbXnlKeyVersion)->setText(versionText(quint16(TReportText::word(record, PortUsbXnlVersion, 2))));
     label(KeyAddress)->setText(addressText(quint16(TReportText::word(record, Address, 2))));
 }
