@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # Sourced by run.sh and test.sh.
 px920_packages=(
-    g++ cmake make pkg-config
+    g++ cmake make ninja-build pkg-config
     # lld links the test programs faster than ld
     lld
     qtbase5-dev qtbase5-dev-tools qttranslations5-l10n
