@@ -785,6 +785,8 @@ QList<NamedCase> namedCases()
          {{net, "spinPortRtp", port}, {"RTP", "spinPort0", port}, {"UDP Socket", "port3", port}}},
         {"RTP port of a service channel typed at level 1", service, 1, {},
          {typed(net, "spinPortRtp", "43284")}, {{net, "spinPortRtp", port}}},
+        {"RTP port typed, LCP and back, service channel", service, 1, {}, lcpAndBack,
+         {{net, "spinPortRtp", port}}},
         {"audio port typed on the RTP tab at level 4", channel1, 4, {},
          {typed("RTP", "spinPort0", "9832")},
          {{net, "spinPortRtp", typedPort}, {"RTP", "spinPort0", typedPort}}},
