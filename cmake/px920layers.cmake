@@ -4,15 +4,14 @@
 # every library sees the whole source tree).
 #
 # px920_layer(<target> FOLDER <folder> [USES <folder>...] [LIBS <library>...]
-#             [EXCLUDE <file>...] [EXTRA <source>...] [ALONE <glob>...])
+#             [EXCLUDE <file>...] [EXTRA <source>...])
 # USES lists every layer the folder may include from, the indirect ones too.
 # A folder without sources makes no library; layers that use it skip it.
 #
 # With PX920_UNITY a layer is compiled in batches of PX920_UNITY_BATCH sources,
 # one translation unit each, so the Qt headers are parsed once per batch. A
-# batch shares one file scope: sources whose file-local names would meet a
-# neighbour's (anonymous namespaces, static helpers, enums of the same name)
-# are listed under ALONE (globs below the source tree) and compiled alone.
+# batch shares one file scope: file-local names (anonymous namespaces, static
+# helpers, enums) must not meet a neighbour's of the same name.
 
 option(PX920_UNITY "Compile the layers in batches of sources (unity build)" ON)
 set(PX920_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
@@ -20,7 +19,7 @@ set(PX920_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
 set(PX920_CHECK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/checkincludes.cmake)
 
 function(px920_layer target)
-    cmake_parse_arguments(L "" "FOLDER" "USES;LIBS;EXCLUDE;EXTRA;ALONE" ${ARGN})
+    cmake_parse_arguments(L "" "FOLDER" "USES;LIBS;EXCLUDE;EXTRA" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_SOURCE_DIR}/${L_FOLDER}/*.cpp ${CMAKE_SOURCE_DIR}/${L_FOLDER}/*.h)
     foreach(excluded IN LISTS L_EXCLUDE)
@@ -43,13 +42,6 @@ function(px920_layer target)
     if(PX920_UNITY)
         set_target_properties(${target} PROPERTIES
             UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PX920_UNITY_BATCH})
-        foreach(pattern IN LISTS L_ALONE)
-            file(GLOB alone ${CMAKE_SOURCE_DIR}/${pattern})
-            if(alone)
-                set_source_files_properties(${alone}
-                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-            endif()
-        endforeach()
     endif()
 
     string(REPLACE ";" "|" files "${sources}")

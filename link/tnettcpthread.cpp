@@ -149,7 +149,8 @@ void TNetTcpThread::slError(QAbstractSocket::SocketError error)
 {
     if (!running || error == QAbstractSocket::AddressInUseError)
         return;
-    const QString text = QString::fromUtf8(TxtTcpError) + QLatin1String(": ") + socket->errorString();
+    const QString text
+        = QString::fromUtf8(TxtTcpError) + QLatin1String(": ") + socket->errorString();
     // Each error is logged once. The loss of a session always is; of the
     // failed attempts of an outage only the first, or one failing otherwise.
     const bool attempt = !sessionOpen;

@@ -248,7 +248,8 @@ void TThreadDevRemote::slAuth()
     std::memcpy(pkt.Data, config.user, LinkTextField);
     std::memcpy(pkt.Data + LinkTextField, config.password, LinkTextField);
     cipher.encrypt(pkt.Data, pkt.Data, CredentialsSize);
-    int received = transact(&pkt, PktLoginId, LoginCredentialsOp, 0, CredentialsSize, 0, XferTimeout);
+    int received
+        = transact(&pkt, PktLoginId, LoginCredentialsOp, 0, CredentialsSize, 0, XferTimeout);
     if (received < 0) {
         postMessage(QString::fromUtf8(TxtTimeout));
         authTimer->start(timing.retryMs);

@@ -35,7 +35,8 @@ QPushButton *makeButton(const char *text, QWidget *parent)
     int width = WWinSub::ButtonWidth;
     for (const char *t : {text, TextStop, TextStart})
         width = qMax(width, button->fontMetrics().horizontalAdvance(tr8(t)) + 16);
-    button->setFixedSize(width, qMax(int(WWinSub::ButtonHeight), button->fontMetrics().height() + 8));
+    button->setFixedSize(width,
+                         qMax(int(WWinSub::ButtonHeight), button->fontMetrics().height() + 8));
     return button;
 }
 } // namespace

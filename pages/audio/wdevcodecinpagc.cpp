@@ -46,8 +46,8 @@ const DialRow Rows[WDevCodecInpAgc::Dials] = {
 };
 const int GateDial = 4;
 
-const char *const GroupTitles[] = {"Время изменения усиления", "Время детектирования",
-                              "Шумоподавление"};
+const char *const GroupTitles[]
+    = {"Время изменения усиления", "Время детектирования", "Шумоподавление"};
 
 QString boxLabel(int i)
 {

@@ -64,6 +64,7 @@ WDevReportPortUsbXnl::WDevReportPortUsbXnl(QWidget *parent, int level)
 void WDevReportPortUsbXnl::setData(const uchar *record)
 {
     showRows(record);
-    label(PortUsbXnlKeyVersion)->setText(versionText(quint16(TReportText::word(record, PortUsbXnlVersion, 2))));
+    label(PortUsbXnlKeyVersion)
+        ->setText(versionText(quint16(TReportText::word(record, PortUsbXnlVersion, 2))));
     label(KeyAddress)->setText(addressText(quint16(TReportText::word(record, Address, 2))));
 }
