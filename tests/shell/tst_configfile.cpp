@@ -910,6 +910,8 @@ void TstConfigFile::foreignOwnerRefused()
     {
         const ActingAs other(OtherUid);
         QVERIFY(other.acting);
+        if (::access(QFile::encodeName(shared.path()).constData(), W_OK | X_OK) != 0)
+            QSKIP("the temporary folder is out of another user's reach");
         w->slSaveAs();
     }
     QCOMPARE(ask->take().last(),
