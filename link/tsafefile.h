@@ -13,13 +13,22 @@ class QFile;
 class TSafeFile
 {
 public:
-    enum Result { Ok, OpenFailed, WriteFailed };
+    enum Result { Ok, OpenFailed, WriteFailed, ForeignOwner };
 
     // Writes data as the file's whole contents. A link is followed: its
     // target is replaced and the link stays. A target that exists and is no
     // regular file (a device, a pipe, a folder), or a file this process may
     // not write, is refused as OpenFailed, with nothing created or renamed.
-    // ownerOnly makes the file readable and writable by its owner alone.
+    // A replaced file keeps its owner, group and permissions; one whose owner
+    // or group this process may not give its new file is refused as
+    // ForeignOwner. ownerOnly makes the file readable and writable by its
+    // owner alone.
+    //
+    // Links are followed as the kernel follows them with
+    // fs.protected_symlinks on, wherever that stands: in a sticky folder
+    // that everyone may write, only the running user's links and the
+    // folder owner's. Another's is refused as OpenFailed, here and by the
+    // reads below.
     static Result write(const QString &path, const QByteArray &data, bool ownerOnly = false);
 
     // Whether a write of the path can replace nothing but a regular file,

@@ -3,6 +3,7 @@
 #include "tbytes.h"
 #include "tdevcmd.h"
 #include "tfifobytearray.h"
+#include "timagearea.h"
 #include "tpkt.h"
 #include "tstsrec.h"
 #include "ttasksts.h"
@@ -648,18 +649,15 @@ bool TThreadDev::acceptPayload(const QByteArray *data, TFifoByteArray *fifo)
     return false;
 }
 
-bool TThreadDev::acceptImage(const QByteArray *data, TFifoByteArray *fifo, const char *what,
-                             quint32 limit)
+bool TThreadDev::acceptImage(const QByteArray *data, TFifoByteArray *fifo, const TImageArea &area)
 {
     if (!acceptPayload(data, fifo))
         return false;
     TTaskSts sts(fifo);
     // Refused before the first request: a write that stopped at the limit
     // would already have erased what lies below it.
-    if (quint32(data->size()) > limit) {
-        postMessage(QStringLiteral("Ошибка, размер ") + QString::fromUtf8(what) + QStringLiteral(" (")
-                    + QString::number(data->size()) + QStringLiteral(" байт) превышает ")
-                    + QString::number(limit) + QStringLiteral(" байт"));
+    if (quint32(data->size()) > area.limit) {
+        postMessage(area.oversize(data->size()));
         sts.put(StsError);
         return false;
     }
@@ -985,8 +983,7 @@ void TThreadDev::cmdWriteIdent(const QByteArray *data, TFifoByteArray *fifo)
 
 void TThreadDev::cmdDspSoft(const QByteArray *data, TFifoByteArray *fifo)
 {
-    // The board identifiers and the configuration follow the firmware area.
-    if (!acceptImage(data, fifo, "ПО DSP", DspSoftMaxSize))
+    if (!acceptImage(data, fifo, DspImage))
         return;
     TTaskSts sts(fifo);
     flashWrite(SpiDspStart, reinterpret_cast<const quint8 *>(data->constData()), data->size(), sts);
@@ -1202,10 +1199,7 @@ bool TThreadDev::mcuFlashWrite(quint32 address, const quint8 *src, quint32 lengt
 
 bool TThreadDev::acceptMcuImage(const QByteArray *data, TFifoByteArray *fifo, quint32 address)
 {
-    // The boot loader must not reach into the firmware that follows it.
-    if (address == McuBootStart)
-        return acceptImage(data, fifo, "Boot Loader", McuBootMaxSize);
-    return acceptImage(data, fifo, "ПО MCU", McuSoftMaxSize);
+    return acceptImage(data, fifo, address == McuBootStart ? McuBootImage : McuSoftImage);
 }
 
 void TThreadDev::cmdMcuWrite(const QByteArray *data, TFifoByteArray *fifo, quint32 address)

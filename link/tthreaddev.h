@@ -18,6 +18,7 @@ class QDeadlineTimer;
 class QTimer;
 class TFifoByteArray;
 class TTaskSts;
+struct TImageArea;
 struct TPkt;
 
 enum : int {
@@ -193,10 +194,9 @@ protected:
     // connected or without payload, answers StsError and returns false.
     bool acceptPayload(const QByteArray *data, TFifoByteArray *fifo);
     // The first steps of a firmware command: those of acceptPayload, then an
-    // image larger than its area (limit bytes) is refused with its size and
-    // the limit before anything is sent; else StsTotal. False after StsError.
-    bool acceptImage(const QByteArray *data, TFifoByteArray *fifo, const char *what,
-                     quint32 limit);
+    // image larger than its area is refused with its size and the limit
+    // before anything is sent; else StsTotal. False after StsError.
+    bool acceptImage(const QByteArray *data, TFifoByteArray *fifo, const TImageArea &area);
     // acceptImage for the MCU area that starts at address (McuSoftStart or
     // McuBootStart). Every road that writes the MCU passes here.
     bool acceptMcuImage(const QByteArray *data, TFifoByteArray *fifo, quint32 address);

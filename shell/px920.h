@@ -27,6 +27,7 @@ class QToolBar;
 class QTreeWidgetItem;
 class TDevLink;
 class TUsbMonitor;
+struct TImageArea;
 class WWinSub;
 
 // A test's page of one page id (index = bits 16-23); null opens nothing.
@@ -105,8 +106,8 @@ public:
     QList<int> defaultPageOrder() const { return pages.defaultOrder(); }
 
     // Firmware for the upload tasks: the chosen file's whole contents; false,
-    // with the array empty, when nothing was chosen or the file cannot be read or
-    // is empty.
+    // with the array empty, when nothing was chosen or the file cannot be read,
+    // is empty or is larger than its kind's area.
     bool readDspFile(QByteArray &bytes);
     bool readMcuFile(QByteArray &bytes);
     bool readBootFile(QByteArray &bytes);
@@ -186,7 +187,7 @@ private:
     void setPanelVisible(int n, bool visible);
     bool panelVisible(int n) const;
 
-    bool readFirmwareFile(const char *filter, QByteArray &bytes);
+    bool readFirmwareFile(const char *filter, const TImageArea &area, QByteArray &bytes);
     // "Файл <name> <what>." in a warning box.
     void warnFile(const QString &name, const char *what);
 

@@ -6,6 +6,7 @@
 #include "kit/ttexts.h"
 
 #include "link/tdevlink.h"
+#include "link/timagearea.h"
 #include "link/tlinkconfig.h"
 #include "link/tsafefile.h"
 #include "link/tstsrec.h"
@@ -118,8 +119,17 @@ void PX920::slSaveAs()
     if (name.isEmpty())
         return;
     // Only the file's own name counts: a folder may carry the extension.
-    if (!QFileInfo(name).fileName().contains(QLatin1String(Extension)))
+    if (!QFileInfo(name).fileName().contains(QLatin1String(Extension))) {
         name += QLatin1String(Extension);
+        // The dialog asked about the name without it, if at all. Declined, it
+        // is as if no name had been chosen.
+        if (QFileInfo::exists(name)
+            && !ask->question(this,
+                              tr8("Файл") + QLatin1Char(' ') + name + QLatin1Char(' ')
+                                  + tr8("уже существует. Заменить его ?"),
+                              tr8("&Да"), tr8("&Нет")))
+            return;
+    }
     curFile = name;
     saveConfigFile();
 }
@@ -134,6 +144,9 @@ void PX920::saveConfigFile()
         break;
     case TConfigFile::OpenFailed:
         warnFile(name, "не удалось открыть");
+        return;
+    case TConfigFile::ForeignOwner:
+        warnFile(name, "нельзя заменить, не сменив его владельца");
         return;
     default:
         warnFile(name, "не удалось записать");
@@ -217,20 +230,22 @@ void PX920::saveSettings()
 
 bool PX920::readDspFile(QByteArray &bytes)
 {
-    return readFirmwareFile("ПО DSP контроллера (*.rom);;Все файлы (*.*)", bytes);
+    // The same image goes to the flash or, in boot mode, straight to the DSP.
+    return readFirmwareFile("ПО DSP контроллера (*.rom);;Все файлы (*.*)", DspImage, bytes);
 }
 
 bool PX920::readMcuFile(QByteArray &bytes)
 {
-    return readFirmwareFile("ПО MCU контроллера (*.bin);;Все файлы (*.*)", bytes);
+    return readFirmwareFile("ПО MCU контроллера (*.bin);;Все файлы (*.*)", McuSoftImage, bytes);
 }
 
 bool PX920::readBootFile(QByteArray &bytes)
 {
-    return readFirmwareFile("Boot loader контроллера (*.boot);;Все файлы (*.*)", bytes);
+    return readFirmwareFile("Boot loader контроллера (*.boot);;Все файлы (*.*)", McuBootImage,
+                            bytes);
 }
 
-bool PX920::readFirmwareFile(const char *filter, QByteArray &bytes)
+bool PX920::readFirmwareFile(const char *filter, const TImageArea &area, QByteArray &bytes)
 {
     bytes.clear();
     const QString name = ask->openFileName(this, tr8("Открыть файл"), tr8(filter));
@@ -241,8 +256,15 @@ bool PX920::readFirmwareFile(const char *filter, QByteArray &bytes)
         warnFile(name, "не удалось открыть");
         return false;
     }
+    // Refused by its size before a byte is read: reading a huge file would
+    // hold the window and its memory for nothing.
     const qint64 size = file.size();
-    bytes = file.readAll();
+    if (size > qint64(area.limit)) {
+        ask->warning(this, area.oversize(size));
+        return false;
+    }
+    // One byte past the area at most: enough to see a file that grew meanwhile.
+    bytes = file.read(qint64(area.limit) + 1);
     file.close();
     if (bytes.size() != size) {
         warnFile(name, "не удалось прочитать");

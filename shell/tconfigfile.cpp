@@ -26,6 +26,8 @@ TConfigFile::Result TConfigFile::write(const QString &path, const TCrc32 &crc, T
         return Ok;
     case TSafeFile::OpenFailed:
         return OpenFailed;
+    case TSafeFile::ForeignOwner:
+        return ForeignOwner;
     default:
         return WriteFailed;
     }

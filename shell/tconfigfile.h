@@ -11,14 +11,15 @@ class TCrc32;
 class TConfigFile
 {
 public:
-    enum Result { Ok, OpenFailed, Damaged, WriteFailed };
+    enum Result { Ok, OpenFailed, Damaged, WriteFailed, ForeignOwner };
 
     // Reads the image of a file; *fileSize gets the whole file's size. On any
     // result but Ok the image may hold part of the file.
     static Result read(const QString &path, const TCrc32 &crc, TConfigImage *image,
                        qint64 *fileSize);
     // Stores the CRC in the image, then writes the image; the old file stays
-    // whole unless the new one reached the disk.
+    // whole unless the new one reached the disk. ForeignOwner: the file could
+    // be replaced only by one of another owner or group.
     static Result write(const QString &path, const TCrc32 &crc, TConfigImage *image);
 };
 

@@ -1,3 +1,4 @@
+#include "fileowner.h"
 #include "filesizelimit.h"
 #include "namedpipe.h"
 #include "scriptprompter.h"
@@ -280,6 +281,10 @@ private slots:
     void replaceQuestion();
     void saveAsNames_data();
     void saveAsNames();
+    void replaceAsked_data();
+    void replaceAsked();
+    void longNames_data();
+    void longNames();
     void saveThenOpen();
     void recentFiles();
     void failedSave_data();
@@ -289,6 +294,10 @@ private slots:
     void startWithPipeInStore_data();
     void startWithPipeInStore();
     void saveUnderFileSizeLimit();
+    void ownerKept();
+    void foreignOwnerRefused();
+    void sharedFolderLinks_data();
+    void sharedFolderLinks();
 
 private:
     QString path(const QString &name) const { return dir->filePath(name); }
@@ -454,6 +463,89 @@ void TstConfigFile::saveAsNames()
     QCOMPARE(w->currentFile(), path(saved));
     QCOMPARE(readFile(path(saved)), imageBytes(5, quint16(serial)));
     QCOMPARE(recentList(), QStringList(path(saved)));
+}
+
+// The name the dialog asked about is not the one written when ".kzq" is
+// added: an existing file of that name is replaced only after a question.
+void TstConfigFile::replaceAsked_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("proposed name, declined") << "R740-52415" << false;
+    QTest::newRow("proposed name, replaced") << "R740-52415" << true;
+    QTest::newRow("typed without extension, declined") << "other" << false;
+}
+
+void TstConfigFile::replaceAsked()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, replace);
+    const QString file = path(chosen + ".kzq");
+    const QByteArray before = imageBytes(11, 52415);
+    writeFile(file, before);
+    const QByteArray edited = imageBytes(12, 52415);
+    w->installConfig(imageOf(edited));
+    w->slLog("before");
+    w->statusBar()->clearMessage();
+
+    ask->names << path(chosen);
+    ask->answers << replace;
+    w->slSaveAs();
+    QCOMPARE(ask->take(),
+             QStringList(
+                 {u("save Coхранить файл R740-52415 файл контроллера (*.kzq)"),
+                  u("question Файл ") + file + u(" уже существует. Заменить его ? [&Да|&Нет]")}));
+    if (replace) {
+        QCOMPARE(readFile(file), edited);
+        QCOMPARE(w->currentFile(), file);
+        QCOMPARE(recentList(), QStringList(file));
+        return;
+    }
+    // Declined: as if no name had been chosen.
+    QCOMPARE(readFile(file), before);
+    QVERIFY(w->currentFile().isEmpty());
+    QVERIFY(recentList().isEmpty());
+    QVERIFY(w->statusBar()->currentMessage().isEmpty());
+    QCOMPARE(topLogLine(w), QString("before"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList(chosen + ".kzq"));
+}
+
+// Any name the file system takes is saved, new and over itself; the new file
+// beside it must not need more room than the name.
+void TstConfigFile::longNames_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved"); // empty: the name is too long to exist
+    const QString zh = u("Ж");
+    QTest::newRow("248 bytes") << zh.repeated(122) + ".kzq" << zh.repeated(122) + ".kzq";
+    QTest::newRow("250 bytes") << zh.repeated(123) + ".kzq" << zh.repeated(123) + ".kzq";
+    QTest::newRow("255 bytes") << zh.repeated(125) + "x.kzq" << zh.repeated(125) + "x.kzq";
+    QTest::newRow("255 bytes with the extension added")
+        << zh.repeated(125) + "x" << zh.repeated(125) + "x.kzq";
+    QTest::newRow("256 bytes") << zh.repeated(126) + ".kzq" << QString();
+}
+
+void TstConfigFile::longNames()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, saved);
+    w->installConfig(imageOf(imageBytes(21)));
+    ask->names << path(chosen);
+    w->slSaveAs();
+    if (saved.isEmpty()) {
+        QCOMPARE(ask->take().last(), u("warning Файл ") + path(chosen) + u(" не удалось открыть."));
+        QVERIFY(QDir(dir->path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        return;
+    }
+    QCOMPARE(ask->take().size(), 1);
+    QCOMPARE(readFile(path(saved)), imageBytes(21));
+    // "Сохранить" then replaces it.
+    w->configData()[100] ^= 0xFF;
+    ask->answers << true;
+    w->slSave();
+    QCOMPARE(ask->take(), QStringList(u("question Сохранить конфигурацию ? [Да|Отмена]")));
+    QCOMPARE(readFile(path(saved)), held(w));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList(saved));
 }
 
 void TstConfigFile::saveThenOpen()
@@ -776,6 +868,113 @@ void TstConfigFile::saveUnderFileSizeLimit()
     QCOMPARE(readFile(path(SettingsName)), oldSettings);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList({"a.kzq", SettingsName}));
+}
+
+// A save by root over a user's file leaves it the user's, with its mode.
+void TstConfigFile::ownerKept()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    const QString file = path("a.kzq");
+    writeFile(file, imageBytes(31));
+    QVERIFY(::chown(QFile::encodeName(file).constData(), OtherUid, OtherGid) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
+    const QString before = ownership(file);
+
+    w->installConfig(imageOf(imageBytes(32)));
+    ask->names << file;
+    w->slSaveAs();
+    QCOMPARE(ask->take().size(), 1);
+    QCOMPARE(readFile(file), imageBytes(32));
+    QCOMPARE(ownership(file), before);
+}
+
+// A user who may write another's file but not give a new one away does not
+// replace it with a file of their own: the save says why.
+void TstConfigFile::foreignOwnerRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can act as two other users");
+    // A folder the acting user can reach and write.
+    QTemporaryDir shared(QDir::tempPath() + "/px920-shared-XXXXXX");
+    QVERIFY(shared.isValid());
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0777) == 0);
+    const QString file = shared.filePath("a.kzq");
+    writeFile(file, imageBytes(33));
+    QVERIFY(::chown(QFile::encodeName(file).constData(), OtherUid + 1, OtherGid) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
+    const QString before = ownership(file);
+
+    w->installConfig(imageOf(imageBytes(34)));
+    ask->names << file;
+    {
+        const ActingAs other(OtherUid);
+        QVERIFY(other.acting);
+        if (::access(QFile::encodeName(shared.path()).constData(), W_OK | X_OK) != 0)
+            QSKIP("the temporary folder is out of another user's reach");
+        w->slSaveAs();
+    }
+    QCOMPARE(ask->take().last(),
+             u("warning Файл ") + file + u(" нельзя заменить, не сменив его владельца."));
+    QCOMPARE(readFile(file), imageBytes(33));
+    QCOMPARE(ownership(file), before);
+    QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList("a.kzq"));
+    QVERIFY(recentList().isEmpty());
+}
+
+// A link in a sticky folder that everyone may write is followed as the
+// kernel's protected_symlinks has it, whatever the kernel is set to: only
+// the running user's or the folder owner's.
+void TstConfigFile::sharedFolderLinks_data()
+{
+    QTest::addColumn<bool>("sticky");
+    QTest::addColumn<bool>("otherFolder"); // the folder another user's
+    QTest::addColumn<bool>("otherLink"); // the link another user's
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another's link") << true << false << true << false;
+    QTest::newRow("own link") << true << false << false << true;
+    QTest::newRow("the folder owner's link") << true << true << true << true;
+    QTest::newRow("another's link, folder not sticky") << false << false << true << true;
+}
+
+void TstConfigFile::sharedFolderLinks()
+{
+    QFETCH(bool, sticky);
+    QFETCH(bool, otherFolder);
+    QFETCH(bool, otherLink);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0)
+        QSKIP("only root can give a link to another user");
+    const QString target = path("mine.kzq");
+    const QByteArray mine = imageBytes(35);
+    writeFile(target, mine);
+    QVERIFY(QDir(dir->path()).mkdir("shared"));
+    const QByteArray folder = QFile::encodeName(path("shared"));
+    QVERIFY(::chmod(folder.constData(), sticky ? 01777 : 0777) == 0);
+    if (otherFolder)
+        QVERIFY(::chown(folder.constData(), OtherUid, OtherGid) == 0);
+    const QString link = path("shared/x.kzq");
+    QVERIFY(QFile::link(target, link));
+    if (otherLink)
+        QVERIFY(::lchown(QFile::encodeName(link).constData(), OtherUid, OtherGid) == 0);
+
+    QCOMPARE(w->openConfigFile(link), followed);
+    if (followed) {
+        QCOMPARE(held(w), mine);
+    } else {
+        QCOMPARE(ask->take(), QStringList(u("warning Файл ") + link + u(" не удалось открыть.")));
+        QVERIFY(!w->hasConfig());
+        w->installConfig(imageOf(mine));
+    }
+    w->configData()[100] ^= 0xFF;
+    ask->names << link;
+    w->slSaveAs();
+    const QStringList shown = ask->take();
+    QCOMPARE(entryKind(link), "link to " + target);
+    QCOMPARE(readFile(target), followed ? held(w) : mine);
+    if (!followed)
+        QCOMPARE(shown.last(), u("warning Файл ") + link + u(" не удалось открыть."));
+    QCOMPARE(listing(path("shared")), QStringList("x.kzq: link to " + target));
 }
 
 // The test's own main, which also runs the child that runs as the program.

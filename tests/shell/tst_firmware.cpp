@@ -48,6 +48,7 @@ private slots:
     void readFiles();
     void uploadSizes_data();
     void uploadSizes();
+    void hugeFileUnread();
     void reset();
 
 private:
@@ -143,14 +144,14 @@ void TstFirmware::readFiles()
 }
 
 // Every upload against the emulated controller, by the size of its file: an
-// empty file opens no task; an image larger than its area is refused before
-// anything reaches the controller; one that fits exactly still loads.
+// empty file, or an image larger than its area, opens no task and nothing
+// reaches the controller; one that fits exactly still loads.
 void TstFirmware::uploadSizes_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("level"); // 11: the MCU through its UART boot loader
     QTest::addColumn<int>("size");
-    QTest::addColumn<QString>("refusal"); // the warning, or the log line; empty: it loads
+    QTest::addColumn<QString>("refusal"); // what the warning says; empty: it loads
 
     const QString empty = u("пуст");
     QTest::newRow("empty DSP") << int(PageTaskDsp) << 2 << 0 << empty;
@@ -208,29 +209,21 @@ void TstFirmware::uploadSizes()
     w->slWinOpen(id);
     const QPointer<WDevTask> task(qobject_cast<WDevTask *>(w->openPage(id)));
     const QStringList asked = ask->take();
-    QCOMPARE(asked.size(), size ? 1 : 2); // the file dialog, and the warning
-    if (!size) {
-        QCOMPARE(asked.last(), u("warning Файл ") + name + ' ' + refusal + '.');
-        QVERIFY(!task);
-    } else if (!refusal.isEmpty()) {
-        QVERIFY(task);
-        QVERIFY(QTest::qWaitFor([&] { return !task || task->isFailed(); }, 120000));
-        QVERIFY2(task, "the task ended well");
-        QVERIFY(QTest::qWaitFor(
-            [&] { return w->logEdit()->toPlainText().contains(refusal); }, 5000));
-    } else {
-        QVERIFY(task);
-        QVERIFY(QTest::qWaitFor([&] { return !task; }, 120000));
-        QVERIFY(!w->statusBar()->currentMessage().isEmpty());
-    }
-
     if (!refusal.isEmpty()) {
+        // The file dialog, and the warning: an empty file's names it.
+        const QString warning = size ? refusal : u("Файл ") + name + ' ' + refusal + '.';
+        QCOMPARE(asked, QStringList({asked.value(0), u("warning ") + warning}));
+        QVERIFY(!task);
         // Not a request reached the controller, and neither memory changed.
         QCOMPARE(model.requests().size(), 0);
         QVERIFY(model.mcuPeek(McuFlashStart, mcuBefore.size()) == mcuBefore);
         QVERIFY(model.spiPeek(0, spiBefore.size()) == spiBefore);
         return;
     }
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(task);
+    QVERIFY(QTest::qWaitFor([&] { return !task; }, 120000));
+    QVERIFY(!w->statusBar()->currentMessage().isEmpty());
     QCOMPARE(model.violations(), QStringList());
     if (kind == PageTaskDsp) {
         QVERIFY(model.spiPeek(SpiDspStart, size) == image);
@@ -245,6 +238,44 @@ void TstFirmware::uploadSizes()
     QVERIFY(model.mcuPeek(McuFlashStart, at) == mcuBefore.left(at));
     QVERIFY(model.mcuPeek(start + quint32(size), mcuBefore.size() - at - size)
             == mcuBefore.mid(at + size));
+}
+
+namespace {
+// The most memory the process has held at once, in kB.
+qint64 peakMemory()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+} // namespace
+
+// A file of 1.5 GB chosen as MCU firmware is refused by its size, unread.
+void TstFirmware::hugeFileUnread()
+{
+    const qint64 huge = qint64(1536) << 20;
+    QFile file("huge.bin");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(huge)); // sparse: no room taken
+    file.close();
+    const qint64 before = peakMemory();
+    QVERIFY(before > 0);
+
+    ask->names << "huge.bin";
+    QByteArray bytes("left from before");
+    QVERIFY(!w->readMcuFile(bytes));
+    QCOMPARE(ask->take().last(),
+             u("warning Ошибка, размер ПО MCU (%1 байт) превышает %2 байт")
+                 .arg(huge)
+                 .arg(McuSoftMaxSize));
+    QVERIFY(bytes.isEmpty());
+    QVERIFY2(peakMemory() - before < 64 * 1024, "the file was read");
+    QFile::remove("huge.bin");
 }
 
 void TstFirmware::reset()

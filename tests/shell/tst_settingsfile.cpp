@@ -1,4 +1,5 @@
 #include "emuusb.h"
+#include "fileowner.h"
 #include "filesizelimit.h"
 #include "link/tbytes.h"
 #include "link/tcrc32.h"
@@ -129,6 +130,8 @@ private slots:
     void usbRecordConnectsBeforeShow();
     void writtenSafely();
     void pipeIgnored();
+    void ownerKept();
+    void sharedFolderLinkRefused();
 
 private:
     QPointer<PX920> w;
@@ -386,6 +389,64 @@ void TstSettingsFile::pipeIgnored()
     QCOMPARE(w->size(), startSize());
     closeWindow(w);
     QVERIFY(!pipe.hung());
+}
+
+// Root running the program in the user's folder leaves the file the user's:
+// the user's next run still reads it and can write it.
+void TstSettingsFile::ownerKept()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    writeIni(settingsBytes(sampleConfig(), Geometry));
+    QVERIFY(::chown(Ini, OtherUid, OtherGid) == 0);
+    QVERIFY(::chmod(Ini, 0644) == 0);
+
+    PX920 *window = new PX920;
+    const QRect moved = Geometry.translated(10, 20);
+    window->setGeometry(moved);
+    closeWindow(window);
+    QCOMPARE(readIni(), settingsBytes(sampleConfig(), moved));
+    // Readable by its owner alone, as every settings file the program writes.
+    QCOMPARE(ownership(Ini), QString("%1:%2 0600").arg(OtherUid).arg(OtherGid));
+}
+
+// Another user's link in a shared temporary folder does not turn the
+// settings file onto the user's own file: neither read nor written.
+void TstSettingsFile::sharedFolderLinkRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can give a link to another user");
+    const QString target = QDir::current().absoluteFilePath("mine");
+    const QByteArray mine = settingsBytes(sampleConfig(), Geometry);
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(mine);
+    }
+    const QString shared = QDir::current().absoluteFilePath("shared");
+    QVERIFY(QDir().mkdir(shared));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    const QString link = shared + '/' + Ini;
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(::lchown(QFile::encodeName(link).constData(), OtherUid, OtherGid) == 0);
+
+    const QString home = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(shared));
+    w = new PX920;
+    const QSize size = w->size();
+    const QString user = FieldToString(linkConfig(w).user, LinkTextField);
+    closeWindow(w);
+    QDir::setCurrent(home);
+
+    QCOMPARE(size, startSize());
+    QCOMPARE(user, TSecurity::defaultUser());
+    QCOMPARE(QFile::symLinkTarget(link), target);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), mine);
+    QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                    | QDir::NoDotAndDotDot),
+             QStringList(Ini));
 }
 
 QTEST_MAIN(TstSettingsFile)
