@@ -98,8 +98,11 @@ function(px920_precompile_qt)
         if(imported OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
             continue()
         endif()
+        # Its own macros would not match the holder's.
         get_target_property(defines ${target} COMPILE_DEFINITIONS)
         if(defines)
+            message(STATUS "${target} compiles without the precompiled Qt headers: "
+                "it has compile definitions of its own (${defines})")
             continue()
         endif()
         px920_pch_modules(${target} modules)

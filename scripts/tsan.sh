@@ -10,7 +10,8 @@ source scripts/deps.sh
 px920_install_deps
 
 jobs="${JOBS:-$(nproc)}"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX920_TSAN=ON >/dev/null
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX920_TSAN=ON \
+    -DPX920_TESTS=ON >/dev/null
 cmake --build build-tsan -j"$jobs"
 export QT_QPA_PLATFORM=offscreen
 # Qt's libraries are not instrumented: see tests/tsan.supp.

@@ -40,6 +40,8 @@ public:
     QString buttonText() const;
     int progressValue() const;
     bool isFailed() const { return failed; }
+    // The command the window posts, whose reply FIFO it follows.
+    quint16 commandCode() const { return cmdCode; }
     // The close timer's delay while it runs, -1 when it is stopped.
     int closeDelay() const;
 

@@ -311,9 +311,6 @@ void TstForm::hexRowsAndTitle()
     QCOMPARE(form.control<QLineEdit>("b")->text(), QStringLiteral("00"));
 }
 
-QTEST_MAIN(TstForm)
-#include "tst_form.moc"
-
 void TstForm::typedValuesHeldToTheirSteps_data()
 {
     QTest::addColumn<int>("field");
@@ -375,3 +372,6 @@ void TstForm::typedValuesHeldToTheirSteps()
     QVERIFY(page.form->store(TSection(bytes)));
     QCOMPARE(bytes.toHex(), saved.toHex());
 }
+
+QTEST_MAIN(TstForm)
+#include "tst_form.moc"

@@ -138,7 +138,8 @@ void TstWDevRadioIo::ids()
     }
 }
 
-// The values of the Part's examples, and every byte no field owns kept.
+// A duplex group call with its identifiers and timer saved as the controller
+// reads them, and every byte no field owns kept.
 void TstWDevRadioIo::savedFields()
 {
     QByteArray record(RecordSize, '\0');

@@ -5,63 +5,67 @@
 
 #include "desktopfont.h"
 #include "drawnwhole.h"
+#include "pagerig.h"
 #include "taskrig.h"
 
-#include "kit/tconfigimage.h"
-#include "tasks/wdevtaskbrd.h"
-#include "tasks/wdevtaskdsp.h"
-#include "tasks/wdevtaskdspboot.h"
-#include "tasks/wdevtaskload.h"
-#include "tasks/wdevtaskmcuboot.h"
-#include "tasks/wdevtaskmcusoft.h"
-#include "tasks/wdevtaskread.h"
+#include "kit/ttreegroup.h"
+#include "tasks/taskpages.h"
 
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
 #include <QtTest>
 
-#include <functional>
-#include <memory>
-
 namespace {
-
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-TConfigImage g_image;
-const QByteArray g_file(64, '\x5A');
 
 struct Task
 {
-    const char *title; // as the main window names it
-    quint16 code;
-    std::function<WDevTask *(TDevLink *)> make;
+    QString title; // as the main window names it
+    int id;
 };
 
+const TPageRegistry &taskRows()
+{
+    static const TPageRegistry rows = [] {
+        TPageRegistry made;
+        registerTaskPages(made);
+        return made;
+    }();
+    return rows;
+}
+
+// The task window an id opens on the link, or null where it opens none.
+WDevTask *openTask(int id, TDevLink *link, pagerig::Image &image)
+{
+    pagerig::Host host(nullptr, link, image.view(), 1);
+    WWinSub *page = taskRows().row(pageKind(id))->maker(host, id);
+    auto *task = qobject_cast<WDevTask *>(page);
+    if (!task)
+        delete page;
+    return task;
+}
+
+// Every item of the tasks group whose row opens a task window (not the
+// reset, which asks and sends).
 const QList<Task> &tasks()
 {
-    static const QList<Task> all {
-        {"Задачи - Прочитать", CmdReadConfig,
-         [](TDevLink *l) { return new WDevTaskRead(nullptr, 1, l); }},
-        {"Задачи - Записать", CmdWriteConfig,
-         [](TDevLink *l) { return new WDevTaskLoad(nullptr, 2, l, g_image.data()); }},
-        {"Задачи - Записать ID", CmdWriteIdent,
-         [](TDevLink *l) {
-             return new WDevTaskBrd(nullptr, 8, l, g_image.section(ImageLayout::BoardId).data(),
-                                    ImageLayout::BoardId.size);
-         }},
-        {"Задачи - Записать DSP ПО", CmdDspSoft,
-         [](TDevLink *l) { return new WDevTaskDsp(nullptr, 3, l, g_file); }},
-        {"Задачи - Записать DSP ПО", CmdDspBoot,
-         [](TDevLink *l) { return new WDevTaskDspBoot(nullptr, 4, l, g_file); }},
-        {"Задачи - Записать MCU ПО", CmdMcuSoft,
-         [](TDevLink *l) { return new WDevTaskMcuSoft(nullptr, 5, l, g_file); }},
-        {"Задачи - Записать Boot ПО", CmdMcuBoot,
-         [](TDevLink *l) { return new WDevTaskMcuBoot(nullptr, 6, l, g_file); }},
-    };
+    static const QList<Task> all = [] {
+        QList<Task> found;
+        pagerig::Image image(QByteArray(ImageLayout::Image.size, '\0'));
+        const QString group = treeGroups().at(GroupTasks).text;
+        for (const TPageRow *row : taskRows().rows()) {
+            for (const TTreePlace &place : row->treePlaces) {
+                if (place.group != GroupTasks || !row->maker)
+                    continue;
+                const int id = makePageId(row->kind, place.index);
+                if (WDevTask *task = openTask(id, nullptr, image)) {
+                    delete task;
+                    found << Task {group + QStringLiteral(" - ") + place.text, id};
+                }
+            }
+        }
+        return found;
+    }();
     return all;
 }
 
@@ -80,9 +84,13 @@ void TstTaskTexts::everyTextWhole_data()
 {
     QTest::addColumn<int>("points");
     QTest::addColumn<int>("task");
+    QVERIFY(!tasks().isEmpty());
     for (int points : DesktopPoints) {
-        for (int t = 0; t < tasks().size(); ++t)
-            QTest::addRow("%d pt, %s", points, tasks().at(t).title) << points << t;
+        for (int t = 0; t < tasks().size(); ++t) {
+            QTest::addRow("%d pt, %s (kind %d)", points, qPrintable(tasks().at(t).title),
+                          pageKind(tasks().at(t).id))
+                << points << t;
+        }
     }
 }
 
@@ -98,13 +106,14 @@ void TstTaskTexts::everyTextWhole()
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     const Task &t = tasks().at(task);
+    pagerig::Image image(QByteArray(ImageLayout::Image.size, '\0'));
     QStringList faults;
 
     // A window of the command, judged as each record comes: the status line
     // whole, the title whole, the window as it opened.
     const auto run = [&](const QList<QPair<qint32, qint32>> &records) {
-        QPointer<WDevTask> w = t.make(&rig.link);
-        w->setWindowTitle(u(t.title));
+        QPointer<WDevTask> w = openTask(t.id, &rig.link, image);
+        w->setWindowTitle(t.title);
         area.addSubWindow(w);
         w->show();
         settleLayouts();
@@ -112,7 +121,7 @@ void TstTaskTexts::everyTextWhole()
         const QSize opened = w->size();
         for (int i = -1; i < records.size(); ++i) {
             if (i >= 0)
-                rig.inject(t.code, records.at(i).first, records.at(i).second);
+                rig.inject(w->commandCode(), records.at(i).first, records.at(i).second);
             settleLayouts();
             if (!status || !drawnWhole().wrapped(status))
                 faults << QStringLiteral("\"%1\" cut in %2 x %3")
@@ -122,8 +131,8 @@ void TstTaskTexts::everyTextWhole()
             if (!drawnWhole().title(w))
                 faults << QStringLiteral("the title cut in a window %1 wide").arg(w->width());
             if (w->size() != opened)
-                faults << QStringLiteral("the window changed its size at \"%1\"")
-                              .arg(w->statusText());
+                faults
+                    << QStringLiteral("the window changed its size at \"%1\"").arg(w->statusText());
         }
         delete w.data();
     };

@@ -2,20 +2,18 @@
 
 namespace {
 
-using namespace PortRow;
-
 const TRepRow PortAudRows[] = {
     repLine(),
-    repGroup(Columns),
-    IpChannelLeds,
-    TerminalLeds,
-    ResetCount,
+    repGroup(PortRow::Columns),
+    PortRow::IpChannelLeds,
+    PortRow::TerminalLeds,
+    PortRow::ResetCount,
     repLine(),
-    repGroup(Columns),
-    repLeds("Подключение аудио порта:", 1, State, 1, 1),
-    repLeds("Статус детектора сигнала (VOX):", 1, Signals, 1, 1),
+    repGroup(PortRow::Columns),
+    repLeds("Подключение аудио порта:", 1, PortRow::State, 1, 1),
+    repLeds("Статус детектора сигнала (VOX):", 1, PortRow::Signals, 1, 1),
     // Written at every level, placed only at 12.
-    buffer("Загрузка буфера терминалов:").level12(),
+    PortRow::buffer("Загрузка буфера терминалов:").level12(),
 };
 
 } // namespace

@@ -7,8 +7,6 @@
 
 namespace {
 
-using namespace PortRow;
-
 enum : quint16 {
     Vdd = 32, // 4.12 volts
     RxErrors = 36,
@@ -22,7 +20,7 @@ enum : quint16 {
 };
 
 enum PortGmKey : int {
-    KeyRadioPtt = KeyOwn,
+    KeyRadioPtt = PortRow::KeyOwn,
     KeyBat,
     KeyVdd,
 };
@@ -37,30 +35,30 @@ const TRepState LinkStateItems[] = {
 };
 const TRepStates LinkStates = {LinkStateItems, 7, nullptr};
 
-const TRepBit GmSignals[] = {{Lines, 3}, Det};
+const TRepBit GmSignals[] = {{Lines, 3}, PortRow::Det};
 
 // Group 2: a value of its own right of the caption spans both value columns.
 const TRepRow PortGmRows[] = {
     repLine(),
-    repGroup(Columns),
-    IpChannelLeds,
-    TerminalLeds,
-    terminalPtt(PortGmTerminalPtt, 2),
-    ResetCount,
-    SyncTimer,
+    repGroup(PortRow::Columns),
+    PortRow::IpChannelLeds,
+    PortRow::TerminalLeds,
+    PortRow::terminalPtt(PortGmTerminalPtt, 2),
+    PortRow::ResetCount,
+    PortRow::SyncTimer,
     repLine(),
     repGroup(PairColumns),
     // "Cоединение", "Cигналы": the first letter is a Latin C.
-    repLeds("Cоединение с радиостанцией[Состояние]:", 1, State, 1, 1),
+    repLeds("Cоединение с радиостанцией[Состояние]:", 1, PortRow::State, 1, 1),
     repState(nullptr, LinkState, &LinkStates).inColumn(1),
     // "РТТ" in Cyrillic letters.
     repLeds("Состояние РТТ радиостанции:", 1).withKey(KeyRadioPtt).spanning(),
     repBitLeds("Cигналы, VOX|DET:", GmSignals).spanning(),
     repBar("Загрузка буфера TXD:", TxdUsed, TxdSize, 2).spanning(),
-    repBar("Загрузка буфера RXD:", BufferUsed, BufferSize).spanning(),
+    repBar("Загрузка буфера RXD:", PortRow::BufferUsed, PortRow::BufferSize).spanning(),
     repField("Количество ошибок при приеме:", TRepKind::Number, RxErrors).spanning(),
     repField("Количество повторных передач:", TRepKind::Number, Retransmissions).spanning(),
-    repLeds("Состояние линии BAT [напряжение, В]:", 1, State, 0, 1),
+    repLeds("Состояние линии BAT [напряжение, В]:", 1, PortRow::State, 0, 1),
     repLabel(nullptr).withKey(KeyBat).inColumn(1),
     repLeds("Состояние линии VDD [напряжение, В]:", 1, Lines, 2, 1),
     repLabel(nullptr).withKey(KeyVdd).inColumn(1),
@@ -74,7 +72,7 @@ QString bracketed(const QString &text)
 } // namespace
 
 WDevReportPortGm::WDevReportPortGm(QWidget *parent, int level)
-    : WDevReportPortForm(parent, level, Title, " MOTOROLA GM", PortGmRows)
+    : WDevReportPortForm(parent, level, PortRow::Title, " MOTOROLA GM", PortGmRows)
 {
 }
 
@@ -85,6 +83,7 @@ void WDevReportPortGm::setData(const uchar *record)
     WDevReportPortForm::setData(record);
     // Any value but 0 is the radio's PTT.
     leds(KeyRadioPtt)->setLed(0, TReportText::word(record, RadioPtt, 2) != 0);
-    label(KeyBat)->setText(bracketed(voltText(quint16(TReportText::word(record, Bat, 2)))));
+    label(KeyBat)->setText(
+        bracketed(voltText(quint16(TReportText::word(record, PortRow::Bat, 2)))));
     label(KeyVdd)->setText(bracketed(voltText(quint16(TReportText::word(record, Vdd, 2)))));
 }

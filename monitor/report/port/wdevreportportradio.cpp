@@ -2,8 +2,6 @@
 
 namespace {
 
-using namespace PortRow;
-
 enum : quint16 {
     PortRadioTerminalPtt = 40,
     PortRadioContacts = 44,
@@ -13,32 +11,33 @@ std::array<TRepRow, 15> radioRows(const char *bufferCaption, const TRepRow &sign
 {
     return {{
         repLine(),
-        repGroup(Columns),
-        IpChannelLeds,
-        TerminalLeds,
-        terminalPtt(PortRadioTerminalPtt, 4),
-        buffer(bufferCaption),
-        ResetCount,
-        SyncTimer,
+        repGroup(PortRow::Columns),
+        PortRow::IpChannelLeds,
+        PortRow::TerminalLeds,
+        PortRow::terminalPtt(PortRadioTerminalPtt, 4),
+        PortRow::buffer(bufferCaption),
+        PortRow::ResetCount,
+        PortRow::SyncTimer,
         repLine(),
-        repGroup(Columns),
-        RadioLed,
+        repGroup(PortRow::Columns),
+        PortRow::RadioLed,
         signalLeds,
-        BatVolts,
-        RssiVolts,
-        contacts(PortRadioContacts, 4),
+        PortRow::BatVolts,
+        PortRow::RssiVolts,
+        PortRow::contacts(PortRadioContacts, 4),
     }};
 }
 
 // Byte 36 bits 1-4: SPKR, CALL, CSQ, VOX; DET from the state byte.
 const TRepBit MotorolaSignals[] = {
-    {Signals, 1}, {Signals, 2}, {Signals, 3}, {Signals, 4}, Det,
+    {PortRow::Signals, 1}, {PortRow::Signals, 2}, {PortRow::Signals, 3},
+    {PortRow::Signals, 4}, PortRow::Det,
 };
 
 } // namespace
 
 WDevReportPortRadio::WDevReportPortRadio(QWidget *parent, int level, const Design &design)
-    : WDevReportPortForm(parent, level, Title, design.suffix,
+    : WDevReportPortForm(parent, level, PortRow::Title, design.suffix,
                          radioRows(design.buffer, design.signalLeds))
 {
 }

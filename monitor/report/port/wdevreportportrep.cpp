@@ -2,8 +2,6 @@
 
 namespace {
 
-using namespace PortRow;
-
 enum : quint16 {
     PortRepTerminalPtt = 38,
     PttResetTimer = 40, // seconds
@@ -12,22 +10,22 @@ enum : quint16 {
 
 const TRepRow PortRepRows[] = {
     repLine(),
-    repGroup(Columns),
-    IpChannelLeds,
-    TerminalLeds,
-    terminalPtt(PortRepTerminalPtt, 2),
-    buffer("Загрузка буфера команд:"),
-    ResetCount,
-    SyncTimer,
+    repGroup(PortRow::Columns),
+    PortRow::IpChannelLeds,
+    PortRow::TerminalLeds,
+    PortRow::terminalPtt(PortRepTerminalPtt, 2),
+    PortRow::buffer("Загрузка буфера команд:"),
+    PortRow::ResetCount,
+    PortRow::SyncTimer,
     repLine(),
-    repGroup(Columns),
-    RadioLed,
+    repGroup(PortRow::Columns),
+    PortRow::RadioLed,
     // "РТТ" in Cyrillic letters.
     repField("Таймер сброса РТТ, сек.:", TRepKind::Number, PttResetTimer, 2),
-    CsqVoxDetLeds,
-    BatVolts,
-    RssiVolts,
-    contacts(PortRepContacts, 2),
+    PortRow::CsqVoxDetLeds,
+    PortRow::BatVolts,
+    PortRow::RssiVolts,
+    PortRow::contacts(PortRepContacts, 2),
 };
 
 } // namespace

@@ -2,8 +2,6 @@
 
 namespace {
 
-using namespace PortRow;
-
 enum : quint16 {
     Radios = 24, // in the head's terminal word
     PortTmContacts = 38,
@@ -11,23 +9,23 @@ enum : quint16 {
 };
 
 // Byte 36: bit 1 PTT, bit 2 HOOK, bit 3 VOX.
-const TRepBit TerminalSignals[] = {{Signals, 1}, {Signals, 3}, Det};
+const TRepBit TerminalSignals[] = {{PortRow::Signals, 1}, {PortRow::Signals, 3}, PortRow::Det};
 
 const TRepRow PortTmRows[] = {
     repLine(),
-    repGroup(Columns),
-    IpChannelLeds,
+    repGroup(PortRow::Columns),
+    PortRow::IpChannelLeds,
     repLeds("Подключение к радиостанциям:", 8, Radios).numbered(),
     repLeds("Состояние CSQ радиостанций:", 8, RadioCsq).numbered(),
-    buffer("Загрузка буфера команд:"),
-    ResetCount,
-    SyncTimer,
+    PortRow::buffer("Загрузка буфера команд:"),
+    PortRow::ResetCount,
+    PortRow::SyncTimer,
     repLine(),
-    repGroup(Columns),
-    repLeds("Статус порта:", 1, State, 1, 1),
+    repGroup(PortRow::Columns),
+    repLeds("Статус порта:", 1, PortRow::State, 1, 1),
     repBitLeds("Cигналы PTT|VOX|DET:", TerminalSignals),
-    repLeds("Сигнал HOOK:", 1, Signals, 2, 1),
-    contacts(PortTmContacts, 2),
+    repLeds("Сигнал HOOK:", 1, PortRow::Signals, 2, 1),
+    PortRow::contacts(PortTmContacts, 2),
 };
 
 } // namespace
