@@ -156,6 +156,7 @@ WDevNetChAddr::WDevNetChAddr(QWidget *parent, int socketIndex, int level)
     addTitle(grid, title("Ceтевые параметры сервера"));
     comboDns = newCombo(grid, "comboDns", DnsItems);
     editAddrDst = newEdit(grid, "editAddrDst");
+    editAddrDst->holdNames(TTextKind::HostName);
     spinPortDst = newPortSpin(grid, "spinPortDst");
     addRow(grid, tr8("Метод адресации"), comboDns);
     addRow(grid, tr8("Сетевой адрес/имя"), editAddrDst);
