@@ -60,6 +60,8 @@ TField TField::line(const char *key, const QString &label, int offset, TEncoding
     TField field = make(key, label, offset, encoding, TControl::Line);
     field.size = size;
     field.maximum = maxLength;
+    if (encoding == TEncoding::Latin1)
+        field.textKind = TTextKind::Latin1;
     return field;
 }
 
@@ -113,6 +115,11 @@ TField TField::bit(int n) const
 TField TField::bits(int first, int count) const
 {
     return with(with(*this, &TField::bitIndex, first), &TField::bitCount, count);
+}
+
+TField TField::keeps(TTextKind kind, int bytes) const
+{
+    return with(with(*this, &TField::textKind, kind), &TField::size, bytes);
 }
 
 TField TField::masked() const

@@ -19,6 +19,16 @@ enum class TEncoding {
     Utf16, // text of size / 2 units: one zero unit after a shorter text
 };
 
+// What the record of a text field keeps, and so what its line edit takes
+// (tfieldvalidator.h): a character the record cannot keep is refused as it
+// is typed or pasted, never changed when stored.
+enum class TTextKind {
+    Free, // whatever the line edit holds
+    Latin1, // one byte a character, U+0001 .. U+00FF
+    HostName, // Latin-1 without blanks or control characters: a name a resolver takes
+    Utf8, // UTF-8 of at most the field's bytes, whole characters (StringToField)
+};
+
 enum class TControl {
     Spin, // QSpinBox, 60 x 20, range minimum .. maximum, in steps (tstepped.h)
     Combo, // QComboBox with the choices' values as item data
@@ -74,6 +84,9 @@ struct TField
     // A combo box or spin box on bits first .. first + count - 1 of its value
     // (a control word); the other bits keep what was stored.
     TField bits(int first, int count) const;
+    // A line edit of a field its page stores (TEncoding::None) in text of
+    // that kind and that many bytes; a Latin-1 field has its kind already.
+    TField keeps(TTextKind kind, int bytes) const;
     // A line edit that shows its text masked.
     TField masked() const;
     // A spin box of a value its record keeps in whole steps (value / step, the
@@ -88,6 +101,7 @@ struct TField
     int offset = 0;
     TEncoding encoding = TEncoding::None;
     int size = 0; // bytes of a text field
+    TTextKind textKind = TTextKind::Free;
     TControl control = TControl::Spin;
     int minimum = 0;
     int maximum = 0; // of a spin box or timer; the maximum length of a line edit; hex digits

@@ -1,5 +1,6 @@
 #include "tform.h"
 
+#include "tfieldvalidator.h"
 #include "thex.h"
 #include "tipaddredit.h"
 #include "tstepped.h"
@@ -152,7 +153,7 @@ bool takeNumber(QWidget *control, const TField &field, quint32 stored, quint32 &
     case TControl::Address:
         return static_cast<TIpAddrEdit *>(control)->address(value);
     case TControl::Hex:
-        value = hexToInt(static_cast<QLineEdit *>(control)->text());
+        value = hexValue(static_cast<QLineEdit *>(control));
         return true;
     case TControl::Timer:
         value = timerTicks(static_cast<QDoubleSpinBox *>(control)->value());
@@ -240,6 +241,7 @@ void TForm::add(const QList<TField> &fields)
         case TControl::Line: {
             auto *edit = new QLineEdit(grid);
             edit->setMaxLength(field.maximum);
+            TFieldValidator::hold(edit, field.textKind, field.size);
             if (field.password)
                 edit->setEchoMode(QLineEdit::Password);
             edit->setFixedSize(columnWidth, RowHeight);

@@ -28,7 +28,15 @@ QLineEdit *newHexEdit(QWidget *parent, int digits, int width)
     edit->setInputMask(QString(digits, QLatin1Char('H')));
     edit->setMaxLength(digits);
     edit->setText(intToHex(0, digits));
+    new THexWholeValue(edit);
     return edit;
+}
+
+quint32 hexValue(QLineEdit *edit)
+{
+    if (THexWholeValue *whole = THexWholeValue::of(edit))
+        whole->complete();
+    return hexToInt(edit->text());
 }
 
 THexWholeValue::THexWholeValue(QLineEdit *watched)
@@ -39,12 +47,24 @@ THexWholeValue::THexWholeValue(QLineEdit *watched)
     edit->installEventFilter(this);
 }
 
+THexWholeValue *THexWholeValue::of(QLineEdit *edit)
+{
+    return edit->findChild<THexWholeValue *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Written by the program, the text reports the change itself.
+void THexWholeValue::complete()
+{
+    if (!edit->hasAcceptableInput())
+        edit->setText(intToHex(hexToInt(edit->text()), edit->maxLength()));
+}
+
 // setText clears the modified flag before it reports the change, so a text
 // the program wrote is never taken for one being typed.
 void THexWholeValue::textChanged()
 {
-    pending = edit->isModified() && !edit->hasAcceptableInput();
-    if (!pending)
+    // A text still being typed waits for its edit to end.
+    if (!edit->isModified() || edit->hasAcceptableInput())
         emit changed();
 }
 
@@ -57,9 +77,8 @@ bool THexWholeValue::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         finished = key == Qt::Key_Return || key == Qt::Key_Enter;
     }
-    if (finished && pending) {
-        pending = false;
-        emit changed();
-    }
+    // A short text shown whole reports its value as the program's text does.
+    if (finished && !edit->hasAcceptableInput())
+        complete();
     return QObject::eventFilter(watched, event);
 }

@@ -19,20 +19,30 @@ quint32 hexToInt(const QString &text);
 // The value in upper-case digits, padded with zeros to digits characters.
 QString intToHex(quint32 value, int digits);
 // A line edit of width x 20 that takes digits hexadecimal characters and
-// starts as zeros.
+// starts as zeros. A text left shorter (emptied, or a digit taken out) shows,
+// once the edit ends, as the digits of the value it stores (THexWholeValue).
 QLineEdit *newHexEdit(QWidget *parent, int digits, int width);
+// The value of such an edit, its text first shown as that value's digits when
+// it was still short: what is stored is what the edit shows.
+quint32 hexValue(QLineEdit *edit);
 
 // Says when a hexadecimal edit holds a whole value: every text the program
 // writes, a typed text once its mask is full, and a shorter one when editing
-// ends (Return, or the focus leaving). What decodes the value on change and
-// writes fields back (the PHY register tab) then never rewrites a text that
-// is still being typed. Owned by the edit.
+// ends (Return, or the focus leaving), which then shows as the full digits of
+// its value. What decodes the value on change and writes fields back (the PHY
+// register tab) then never rewrites a text that is still being typed. Made
+// and owned by the edit of newHexEdit.
 class THexWholeValue : public QObject
 {
     Q_OBJECT
 
 public:
     explicit THexWholeValue(QLineEdit *edit);
+
+    // The one of an edit made by newHexEdit.
+    static THexWholeValue *of(QLineEdit *edit);
+    // A short text as the full digits of its value.
+    void complete();
 
 signals:
     void changed();
@@ -45,7 +55,6 @@ private slots:
 
 private:
     QLineEdit *edit;
-    bool pending = false; // typed, not yet reported
 };
 
 #endif // THEX_H

@@ -1,5 +1,7 @@
 #include "tipaddredit.h"
 
+#include "tfieldvalidator.h"
+
 #include <QStringList>
 
 TIpAddrEdit::TIpAddrEdit(QWidget *parent, IpAddrType initialMode, quint8 maxNameLength)
@@ -16,6 +18,7 @@ void TIpAddrEdit::setType(IpAddrType newMode)
         return;
     if (newMode == IpAddrAddress) {
         clear();
+        setValidator(nullptr);
         setMaxLength(15);
         setInputMask(QStringLiteral("000.000.000.000;"));
         setText(addressText(storedAddress));
@@ -24,9 +27,18 @@ void TIpAddrEdit::setType(IpAddrType newMode)
         clear();
         setInputMask(QString());
         setMaxLength(maxName);
+        setValidator(nameRule);
         setText(storedName);
         mode = IpAddrName;
     }
+}
+
+void TIpAddrEdit::holdNames(TTextKind kind)
+{
+    delete nameRule;
+    nameRule = new TFieldValidator(kind, maxName, QString(), this);
+    if (mode == IpAddrName)
+        setValidator(nameRule);
 }
 
 void TIpAddrEdit::setAddress(quint32 value)

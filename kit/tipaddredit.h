@@ -1,6 +1,8 @@
 #ifndef TIPADDREDIT_H
 #define TIPADDREDIT_H
 
+#include "tfield.h"
+
 #include <QLineEdit>
 #include <QMetaType>
 #include <QString>
@@ -13,6 +15,8 @@ enum IpAddrType {
 };
 // Carried by the network sub-pages' signals (registered as "IpAddrType").
 Q_DECLARE_METATYPE(IpAddrType)
+
+class TFieldValidator;
 
 // A line edit for an IPv4 address or, in its place, a host name. The stored
 // address and name are separate from the text: typing reaches them only when
@@ -31,6 +35,10 @@ public:
     // False in name mode and when a dotted part is above 255; nothing changes then.
     bool address(quint32 &value);
 
+    // In name mode the edit takes only what a name field of that kind and
+    // of the maximum name length keeps (TFieldValidator); else any text.
+    void holdNames(TTextKind kind);
+
     void setName(const QString &text);
     // False in address mode; any text, also empty, is a name.
     bool name(QString &text);
@@ -42,6 +50,7 @@ public:
 private:
     IpAddrType mode;
     quint8 maxName;
+    TFieldValidator *nameRule = nullptr;
     quint32 storedAddress = 0;
     QString storedName;
 };

@@ -11,8 +11,10 @@
 // single step (milliseconds / 20 or / 31.25, bytes / 16), the remainder
 // dropped. A typed value between two steps is Intermediate, and when the edit
 // ends (Return, the focus leaving) it is corrected to the step below it, the
-// value a store keeps: the box shows what is stored. The ends of its range
-// lie on the steps. The class name stays the base's (styles and tests see a
+// value a store keeps: the box shows what is stored. A typed value above the
+// range is Intermediate too and ends at the top, never at the step below the
+// digits left when the last key is refused. The ends of its range lie on the
+// steps. The class name stays the base's (styles and tests see a
 // QSpinBox or QDoubleSpinBox).
 template<class Base>
 class TStepped : public Base
@@ -25,7 +27,11 @@ public:
     void fixup(QString &text) const override;
 
     // The step at or below a value of the range.
-    Value held(Value value) const;
+    Value stepAtOrBelow(Value value) const;
+
+private:
+    // A number above the range, as typed (prefix and suffix allowed).
+    bool aboveTop(const QString &text) const;
 };
 
 using TStepSpinBox = TStepped<QSpinBox>;

@@ -85,8 +85,8 @@ void WDevCodecReg::load()
 bool WDevCodecReg::store()
 {
     for (int i = 0; i < Pairs; ++i) {
-        // One digit is its value, an empty field 0.
-        section.setU8(2 * i, quint8(hexToInt(edits[i]->text())));
+        // One digit is its value, an empty field 0, and so they show.
+        section.setU8(2 * i, quint8(hexValue(edits[i])));
         section.setU8(2 * i + 1, CodecPairs[i].address);
     }
     return true;

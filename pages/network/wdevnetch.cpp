@@ -10,14 +10,14 @@
 #include "wdevnetchsocketudp.h"
 #include "wdevnetchtcp.h"
 
+#include "kit/tlevels.h"
+
 #include <QIcon>
 #include <QTabWidget>
 
-using namespace ImageLayout;
-
 namespace {
 
-const TSpan Records = NetChannel.within(Net);
+const TSpan Records = ImageLayout::NetChannel.within(ImageLayout::Net);
 
 } // namespace
 
@@ -30,7 +30,8 @@ WDevNetCh::WDevNetCh(QWidget *parent, int id, const TSection &section, int servi
     Q_ASSERT(channel < Records.count);
     setWindowIcon(QIcon(QStringLiteral(":/images/net_channel.png")));
     tabs()->setTabShape(QTabWidget::Triangular);
-    const int socket = channel < FirstService ? SocketRadioChannel : SocketServiceChannel;
+    const int socket = channel < FirstService ? ImageLayout::SocketRadioChannel
+                                              : ImageLayout::SocketServiceChannel;
     addr = new WDevNetChAddr(tabs(), socket, level);
     ip = new WDevNetChIp(tabs(), level);
     udp = new WDevNetChSocketUdp(tabs(), socket, level);
@@ -76,7 +77,7 @@ WDevNetCh::WDevNetCh(QWidget *parent, int id, const TSection &section, int servi
 
 bool WDevNetCh::showsDetails() const
 {
-    return (level & ~8) == 4;
+    return netServiceLevel(level);
 }
 
 void WDevNetCh::hideTab(QWidget *page)

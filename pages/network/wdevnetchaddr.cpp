@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QSpinBox>
 
-using namespace ImageLayout;
-
 namespace {
 
 struct Item
@@ -19,7 +17,7 @@ struct Item
 };
 
 // The items of a choice for socket index 0, 1 and 2.
-typedef QList<Item> Items[SocketCount];
+typedef QList<Item> Items[ImageLayout::SocketCount];
 
 const Items EnableItems = {
     {{"Запрешено", 0}, {"Разрешено", 1}},
@@ -56,7 +54,7 @@ const struct
     const char *gate;
     const char *dst;
     quint16 port;
-} Defaults[SocketCount] = {
+} Defaults[ImageLayout::SocketCount] = {
     {NetTcp, NetServer, NetDhcp, IpAddrName, "10.254.254.10", "255.255.255.0", "10.254.254.1",
      "10.254.254.100", 30010},
     {NetTcp, NetClient, NetDhcp, IpAddrAddress, "192.168.10.2", "255.255.255.0", "192.168.1.1",
@@ -91,10 +89,10 @@ bool rowValue(const QComboBox *combo, int row, uint &value)
 
 WDevNetChAddr::WDevNetChAddr(QWidget *parent, int socketIndex, int level)
     : WDevPage(parent, level)
-    , socket(qBound(0, socketIndex, SocketCount - 1))
+    , socket(qBound(0, socketIndex, ImageLayout::SocketCount - 1))
     , ownRow(quint8(socket))
 {
-    Q_ASSERT(socketIndex >= 0 && socketIndex < SocketCount);
+    Q_ASSERT(socketIndex >= 0 && socketIndex < ImageLayout::SocketCount);
     registerNetTypes();
     const QList<double> columns = {0.7, 0.3};
     for (QWidget *&part : parts)
@@ -156,6 +154,7 @@ WDevNetChAddr::WDevNetChAddr(QWidget *parent, int socketIndex, int level)
     addTitle(grid, title("Ceтевые параметры сервера"));
     comboDns = newCombo(grid, "comboDns", DnsItems);
     editAddrDst = newEdit(grid, "editAddrDst");
+    editAddrDst->holdNames(TTextKind::HostName);
     spinPortDst = newPortSpin(grid, "spinPortDst");
     addRow(grid, tr8("Метод адресации"), comboDns);
     addRow(grid, tr8("Сетевой адрес/имя"), editAddrDst);
@@ -256,18 +255,18 @@ void WDevNetChAddr::chgProtocol(int row)
     if (v == NetLcp) {
         labelPortSrc->setText(sourceLabel(NetLcp));
         emit sgProtocol(NetLcp);
-        emit sgUdpPortSrc(UdpLcp, s);
+        emit sgUdpPortSrc(ImageLayout::UdpLcp, s);
         emit sgTcpPortSrc(ownRow, 0);
-        emit sgUdpPortDst(UdpLcp, d);
+        emit sgUdpPortDst(ImageLayout::UdpLcp, d);
         emit sgTcpPortDst(ownRow, 0);
     } else if (v == NetTcp) {
         labelPortSrc->setText(sourceLabel(NetTcp));
         emit sgProtocol(NetTcp);
         emit sgTcpPortSrc(ownRow, s);
-        emit sgUdpPortSrc(UdpLcp, 0);
+        emit sgUdpPortSrc(ImageLayout::UdpLcp, 0);
         emit sgTcpPortDst(ownRow, d);
-        emit sgUdpPortDst(UdpLcp, 0);
-        if (socket != SocketRadioPort)
+        emit sgUdpPortDst(ImageLayout::UdpLcp, 0);
+        if (socket != ImageLayout::SocketRadioPort)
             place(PartRtp);
     }
     place(PartMode);
@@ -292,9 +291,9 @@ void WDevNetChAddr::chgDhcp(int row)
     takeOut(PartOwn);
     if (v == NetStatic) {
         place(PartOwn);
-        emit sgUdpPortSrc(UdpDhcp, 0);
+        emit sgUdpPortSrc(ImageLayout::UdpDhcp, 0);
     } else if (v == NetDhcp) {
-        emit sgUdpPortSrc(UdpDhcp, DhcpClientPort);
+        emit sgUdpPortSrc(ImageLayout::UdpDhcp, DhcpClientPort);
     }
     emit sgDhcp(NetAddr(v));
 }
@@ -304,7 +303,7 @@ void WDevNetChAddr::chgDns(int row)
     uint v = 0;
     if (!rowValue(comboDns, row, v) || v > IpAddrName || v == uint(editAddrDst->type()))
         return;
-    emit sgUdpPortSrc(UdpDns, v == IpAddrName ? DnsClientPort : 0);
+    emit sgUdpPortSrc(ImageLayout::UdpDns, v == IpAddrName ? DnsClientPort : 0);
     // Shows what the editor keeps for that kind, which runs chgAddrDst.
     editAddrDst->setType(IpAddrType(v));
     emit sgDns(IpAddrType(v));
@@ -336,11 +335,11 @@ void WDevNetChAddr::chgPortSrc(int p)
     if (!protocolValue(protocol))
         return;
     if (protocol == NetLcp) {
-        emit sgUdpPortSrc(UdpLcp, quint16(p));
+        emit sgUdpPortSrc(ImageLayout::UdpLcp, quint16(p));
         emit sgTcpPortSrc(ownRow, 0);
     } else if (protocol == NetTcp) {
         emit sgTcpPortSrc(ownRow, quint16(p));
-        emit sgUdpPortSrc(UdpLcp, 0);
+        emit sgUdpPortSrc(ImageLayout::UdpLcp, 0);
     }
 }
 
@@ -350,11 +349,11 @@ void WDevNetChAddr::chgPortDst(int p)
     if (!protocolValue(protocol))
         return;
     if (protocol == NetLcp) {
-        emit sgUdpPortDst(UdpLcp, quint16(p));
+        emit sgUdpPortDst(ImageLayout::UdpLcp, quint16(p));
         emit sgTcpPortDst(ownRow, 0);
     } else if (protocol == NetTcp) {
         emit sgTcpPortDst(ownRow, quint16(p));
-        emit sgUdpPortDst(UdpLcp, 0);
+        emit sgUdpPortDst(ImageLayout::UdpLcp, 0);
     }
 }
 
@@ -367,17 +366,20 @@ void WDevNetChAddr::chgPortRtp(int p)
     // Beside the RTP tab the field is that tab's audio (or monitor) stream:
     // one value shown twice, so only its row follows.
     if (netServiceLevel(serviceLevel())) {
-        if (tcp && socket != SocketRadioPort)
-            emit sgUdpPortSrc(socket == SocketRadioChannel ? UdpRtp : UdpRtpService, quint16(p));
+        if (tcp && socket != ImageLayout::SocketRadioPort)
+            emit sgUdpPortSrc(socket == ImageLayout::SocketRadioChannel
+                                  ? ImageLayout::UdpRtp
+                                  : ImageLayout::UdpRtpService,
+                              quint16(p));
         return;
     }
     if (serviceLevel() != 1)
         return;
-    const quint16 radio = tcp && socket == SocketRadioChannel ? quint16(p) : 0;
-    const quint16 service = tcp && socket == SocketServiceChannel ? quint16(p) : 0;
-    for (int row = UdpRtp; row < UdpRtpService; ++row)
+    const quint16 radio = tcp && socket == ImageLayout::SocketRadioChannel ? quint16(p) : 0;
+    const quint16 service = tcp && socket == ImageLayout::SocketServiceChannel ? quint16(p) : 0;
+    for (int row = ImageLayout::UdpRtp; row < ImageLayout::UdpRtpService; ++row)
         emit sgUdpPortSrc(quint8(row), radio);
-    emit sgUdpPortSrc(UdpRtpService, service);
+    emit sgUdpPortSrc(ImageLayout::UdpRtpService, service);
 }
 
 void WDevNetChAddr::slMode(NetMode mode)
@@ -413,13 +415,13 @@ void WDevNetChAddr::slAddrDst(const QString &s)
 void WDevNetChAddr::slUdpPortSrc(quint8 row, quint16 port)
 {
     switch (row) {
-    case UdpDhcp:
+    case ImageLayout::UdpDhcp:
         select(comboDhcp, port != 0 ? NetDhcp : NetStatic, &WDevNetChAddr::chgDhcp);
         break;
-    case UdpDns:
+    case ImageLayout::UdpDns:
         select(comboDns, port != 0 ? IpAddrName : IpAddrAddress, &WDevNetChAddr::chgDns);
         break;
-    case UdpLcp: {
+    case ImageLayout::UdpLcp: {
         if (port == 0)
             break;
         mirrorValue(spinPortSrc, port);
@@ -428,9 +430,10 @@ void WDevNetChAddr::slUdpPortSrc(quint8 row, quint16 port)
             select(comboProtocol, NetLcp, &WDevNetChAddr::chgProtocol);
         break;
     }
-    case UdpRtp:
-    case UdpRtpService: {
-        const int owner = row == UdpRtp ? SocketRadioChannel : SocketServiceChannel;
+    case ImageLayout::UdpRtp:
+    case ImageLayout::UdpRtpService: {
+        const int owner = row == ImageLayout::UdpRtp ? ImageLayout::SocketRadioChannel
+                                                     : ImageLayout::SocketServiceChannel;
         if (socket == owner && port != 0)
             mirrorValue(spinPortRtp, port);
         break;
@@ -452,7 +455,7 @@ void WDevNetChAddr::slTcpPortSrc(quint8 row, quint16 port)
 
 void WDevNetChAddr::slUdpPortDst(quint8 row, quint16 port)
 {
-    if (row == UdpLcp)
+    if (row == ImageLayout::UdpLcp)
         spinPortDst->setValue(port);
 }
 

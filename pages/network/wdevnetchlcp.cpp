@@ -11,8 +11,6 @@
 
 #include <cmath>
 
-using namespace ImageLayout;
-
 namespace {
 
 // The timers' upper limit: 164 ticks, the longest time the page stores
@@ -80,7 +78,7 @@ QList<TField> paramFields()
 } // namespace
 
 WDevNetChLcp::WDevNetChLcp(QWidget *parent, int level)
-    : WDevNetChPeer(parent, level, NetLcp, UdpLcp, "UDP ")
+    : WDevNetChPeer(parent, level, NetLcp, ImageLayout::UdpLcp, "UDP ")
 {
     params = new TForm(this, level, {0.85, 0.15});
     params->add(paramFields());

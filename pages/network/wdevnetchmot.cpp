@@ -6,8 +6,6 @@
 #include <QSignalMapper>
 #include <QSpinBox>
 
-using namespace ImageLayout;
-
 namespace {
 
 const char *const AppLabels[WDevNetChMot::AppCount] = {"ARS", "TMS", "Location", "Telemetry"};
@@ -18,9 +16,9 @@ const quint16 RadioPortApps[WDevNetChMot::AppCount] = {4005, 4007, 4001, 4008};
 
 WDevNetChMot::WDevNetChMot(QWidget *parent, int socketIndex, int level)
     : WDevPage(parent, level)
-    , socket(qBound(0, socketIndex, SocketCount - 1))
+    , socket(qBound(0, socketIndex, ImageLayout::SocketCount - 1))
 {
-    Q_ASSERT(socketIndex >= 0 && socketIndex < SocketCount);
+    Q_ASSERT(socketIndex >= 0 && socketIndex < ImageLayout::SocketCount);
     registerNetTypes();
     const QList<double> columns = {0.7, 0.3};
     QWidget *header = createGrid(this, columns);
@@ -57,7 +55,7 @@ bool WDevNetChMot::active() const
 
 void WDevNetChMot::updateParts()
 {
-    partApps->setEnabled(socket == SocketRadioPort && protocol == NetTcp);
+    partApps->setEnabled(socket == ImageLayout::SocketRadioPort && protocol == NetTcp);
     for (int i = 0; i < AppCount; ++i)
         chgPort(i);
 }
@@ -65,7 +63,7 @@ void WDevNetChMot::updateParts()
 void WDevNetChMot::setDefaults()
 {
     for (int i = 0; i < AppCount; ++i) {
-        spinPort[i]->setValue(socket == SocketRadioPort ? RadioPortApps[i] : 0);
+        spinPort[i]->setValue(socket == ImageLayout::SocketRadioPort ? RadioPortApps[i] : 0);
         kept[i] = 0;
     }
     updateParts();
@@ -104,8 +102,8 @@ void WDevNetChMot::slProtocol(NetProtocol p)
 
 void WDevNetChMot::slPortSrc(quint8 id, quint16 v)
 {
-    if (id >= UdpMot && id < UdpRowCount)
-        mirrorValue(spinPort[id - UdpMot], v);
+    if (id >= ImageLayout::UdpMot && id < ImageLayout::UdpRowCount)
+        mirrorValue(spinPort[id - ImageLayout::UdpMot], v);
 }
 
 void WDevNetChMot::slPortDst(quint8 id, quint16 v)
@@ -115,5 +113,5 @@ void WDevNetChMot::slPortDst(quint8 id, quint16 v)
 
 void WDevNetChMot::chgPort(int id)
 {
-    emit sgPortSrc(quint8(UdpMot + id), active() ? quint16(spinPort[id]->value()) : 0);
+    emit sgPortSrc(quint8(ImageLayout::UdpMot + id), active() ? quint16(spinPort[id]->value()) : 0);
 }

@@ -22,6 +22,7 @@ WDevNetChPeer::WDevNetChPeer(QWidget *parent, int level, NetProtocol servedProto
     partDst = createGrid(this, columns);
     editAddrDst = new TIpAddrEdit(partDst, IpAddrAddress, NameSize);
     editAddrDst->setObjectName(QStringLiteral("editAddrDst"));
+    editAddrDst->holdNames(TTextKind::HostName);
     editAddrDst->setFixedSize(int(partDst->width() * columns.at(1)) - 2, 20);
     spinPortDst = newPortSpin(partDst, "spinPortDst");
     addRow(partDst, tr8("Сетевой адрес получателя"), editAddrDst);

@@ -6,8 +6,6 @@
 #include <QSignalMapper>
 #include <QSpinBox>
 
-using namespace ImageLayout;
-
 namespace {
 
 const quint16 DefaultPort = 30010; // of a stream not shown, whatever the socket
@@ -18,16 +16,18 @@ const char *const StreamLabels[WDevNetChRtp::StreamCount]
 
 quint16 socketPort(int socket)
 {
-    return socket == SocketRadioChannel ? 30010 : socket == SocketServiceChannel ? 30100 : 0;
+    return socket == ImageLayout::SocketRadioChannel  ? 30010
+        : socket == ImageLayout::SocketServiceChannel ? 30100
+                                                      : 0;
 }
 
 } // namespace
 
 WDevNetChRtp::WDevNetChRtp(QWidget *parent, int socketIndex, int level)
     : WDevPage(parent, level)
-    , socket(qBound(0, socketIndex, SocketCount - 1))
+    , socket(qBound(0, socketIndex, ImageLayout::SocketCount - 1))
 {
-    Q_ASSERT(socketIndex >= 0 && socketIndex < SocketCount);
+    Q_ASSERT(socketIndex >= 0 && socketIndex < ImageLayout::SocketCount);
     registerNetTypes();
     const QList<double> columns = {0.4, 0.2, 0.2, 0.2};
     QWidget *header = createGrid(this, columns);
@@ -87,8 +87,8 @@ void WDevNetChRtp::updateParts()
         removePart(this, part);
         part->setEnabled(false);
     }
-    if (protocol == NetTcp && socket != SocketRadioPort) {
-        QWidget *shown = socket == SocketRadioChannel ? partRadio : partMonitor;
+    if (protocol == NetTcp && socket != ImageLayout::SocketRadioPort) {
+        QWidget *shown = socket == ImageLayout::SocketRadioChannel ? partRadio : partMonitor;
         addPart(this, shown);
         shown->setEnabled(true);
     }
@@ -151,12 +151,12 @@ void WDevNetChRtp::slProtocol(NetProtocol p)
 
 void WDevNetChRtp::slPortSrc(quint8 id, quint16 v)
 {
-    if (id >= UdpRtp && id <= UdpRtpService)
-        mirrorValue(spinPort[id - UdpRtp], v);
+    if (id >= ImageLayout::UdpRtp && id <= ImageLayout::UdpRtpService)
+        mirrorValue(spinPort[id - ImageLayout::UdpRtp], v);
 }
 
 void WDevNetChRtp::chgPort(int id)
 {
     const bool used = partOf(id)->isEnabledTo(this);
-    emit sgPortSrc(quint8(UdpRtp + id), used ? quint16(spinPort[id]->value()) : 0);
+    emit sgPortSrc(quint8(ImageLayout::UdpRtp + id), used ? quint16(spinPort[id]->value()) : 0);
 }

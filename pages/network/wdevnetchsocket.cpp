@@ -6,17 +6,15 @@
 #include <QLineEdit>
 #include <QtEndian>
 
-using namespace ImageLayout;
-
-WDevNetChSocket::WDevNetChSocket(QWidget *parent, int socketIndex, int level,
-                                 const QString &name, const QList<Row> &table,
-                                 const QList<double> &columns, Rule slotRule)
+WDevNetChSocket::WDevNetChSocket(QWidget *parent, int socketIndex, int level, const QString &name,
+                                 const QList<Row> &table, const QList<double> &columns,
+                                 Rule slotRule)
     : WDevPage(parent, level)
-    , socket(qBound(0, socketIndex, SocketCount - 1))
+    , socket(qBound(0, socketIndex, ImageLayout::SocketCount - 1))
     , rule(slotRule)
     , rows(table)
 {
-    Q_ASSERT(socketIndex >= 0 && socketIndex < SocketCount);
+    Q_ASSERT(socketIndex >= 0 && socketIndex < ImageLayout::SocketCount);
     registerNetTypes();
     QWidget *grid = createGrid(this, columns);
     for (int i = 0; i < rows.size(); ++i) {

@@ -1,7 +1,5 @@
 #include "wdevnetchsockettcp.h"
 
-using namespace ImageLayout;
-
 namespace {
 
 // A row per socket index; each has a default only for its own index.
@@ -17,5 +15,5 @@ WDevNetChSocketTcp::WDevNetChSocketTcp(QWidget *parent, int socket, int level)
     : WDevNetChSocket(parent, socket, level, QStringLiteral("TCP Socket"), Rows,
                       {0.4, 0.2, 0.2, 0.1, 0.1}, OwnRowOnly)
 {
-    Q_ASSERT(Rows.size() == SocketCount);
+    Q_ASSERT(Rows.size() == ImageLayout::SocketCount);
 }

@@ -1,7 +1,5 @@
 #include "wdevnetchsocketudp.h"
 
-using namespace ImageLayout;
-
 namespace {
 
 // Row by row (UdpPortRow): label, defaults for socket index 0 / 1 / 2, and
@@ -28,5 +26,5 @@ WDevNetChSocketUdp::WDevNetChSocketUdp(QWidget *parent, int socket, int level)
     : WDevNetChSocket(parent, socket, level, QStringLiteral("UDP Socket"), Rows,
                       {0.2, 0.15, 0.3, 0.2, 0.15}, AnyRow)
 {
-    Q_ASSERT(Rows.size() == UdpRowCount);
+    Q_ASSERT(Rows.size() == ImageLayout::UdpRowCount);
 }

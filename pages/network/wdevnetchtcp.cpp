@@ -3,8 +3,6 @@
 #include "kit/tform.h"
 #include "kit/ttexts.h"
 
-using namespace ImageLayout;
-
 namespace {
 
 // The connection records within the TCP part.
@@ -53,10 +51,11 @@ QList<TField> timerFields()
 } // namespace
 
 WDevNetChTcp::WDevNetChTcp(QWidget *parent, int socketIndex, int level)
-    : WDevNetChPeer(parent, level, NetTcp, quint8(qBound(0, socketIndex, SocketCount - 1)), "TCP ")
-    , socket(qBound(0, socketIndex, SocketCount - 1))
+    : WDevNetChPeer(parent, level, NetTcp,
+                    quint8(qBound(0, socketIndex, ImageLayout::SocketCount - 1)), "TCP ")
+    , socket(qBound(0, socketIndex, ImageLayout::SocketCount - 1))
 {
-    Q_ASSERT(socketIndex >= 0 && socketIndex < SocketCount);
+    Q_ASSERT(socketIndex >= 0 && socketIndex < ImageLayout::SocketCount);
     timers = new TForm(this, level, {0.85, 0.15});
     timers->add(timerFields());
     finish(timers->control("spinConnTimer")->parentWidget());

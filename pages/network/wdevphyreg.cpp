@@ -79,7 +79,7 @@ WDevPhyReg::WDevPhyReg(QWidget *parent, int level)
     for (const auto &row : rows) {
         QLineEdit *edit = form->control<QLineEdit>(row.name);
         edits[row.entry] = edit;
-        auto *whole = new THexWholeValue(edit);
+        THexWholeValue *whole = THexWholeValue::of(edit);
         mapper->setMapping(whole, row.entry);
         connect(whole, SIGNAL(changed()), mapper, SLOT(map()));
     }

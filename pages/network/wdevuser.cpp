@@ -24,10 +24,13 @@ QList<TField> fields()
 {
     return {
         TField::check("chkUser", tr8("Добавить пользователя"), 0, TEncoding::U8).byDefault(1),
-        TField::line("editUser", tr8("Имя"), NameOffset, TEncoding::None, 0, TextLength),
+        // Sixteen characters, but no more than the field's 32 bytes of UTF-8.
+        TField::line("editUser", tr8("Имя"), NameOffset, TEncoding::None, 0, TextLength)
+            .keeps(TTextKind::Utf8, TUsersSection::FieldSize),
         TField::check("chkShow", tr8("Показать пароль"), 0, TEncoding::None),
         TField::line("editPassword", tr8("Установить пароль"), PasswordOffset, TEncoding::None, 0,
                      TextLength)
+            .keeps(TTextKind::Utf8, TUsersSection::FieldSize)
             .masked(),
     };
 }
@@ -48,9 +51,6 @@ WDevUser::WDevUser(QWidget *parent, int id, const TSection &section, int level)
     editUser = form->control<QLineEdit>("editUser");
     chkShow = form->control<QCheckBox>("chkShow");
     editPassword = form->control<QLineEdit>("editPassword");
-    // Sixteen characters, but no more than the field's 32 bytes of UTF-8.
-    for (QLineEdit *edit : {editUser, editPassword})
-        TFieldValidator::hold(edit, TUsersSection::FieldSize);
 
     form->onDefaults([this] {
         editUser->setText(TSecurity::defaultUser());

@@ -25,8 +25,6 @@
 #include <QIcon>
 #include <QTabWidget>
 
-using namespace ImageLayout;
-
 namespace {
 
 using TypePageMaker = WDevRadioTypePage *(*)(QWidget *parent, int level);
@@ -53,19 +51,32 @@ const WDevRadioTypePage::Variant Plain = WDevRadioTypePage::Plain;
 const WDevRadioTypePage::Variant ByModel = WDevRadioTypePage::ByModel;
 
 const TypePage TypePages[] = {
-    {1, WDevRadioMode::TypeApx, Plain, "Параметры", RadioPort::Apx, makePage<WDevRadioApx>},
-    {2, WDevRadioMode::TypeApx, Plain, "Контакты", RadioPort::Apx, makePage<WDevRadioApxPin>},
-    {11, WDevRadioMode::TypeAudio, Plain, "Параметры", RadioPort::Aud, makePage<WDevRadioAud>},
-    {12, WDevRadioMode::TypeDm, Plain, "Параметры", RadioPort::Dm, makePage<WDevRadioDm>},
-    {13, WDevRadioMode::TypeDm, Plain, "Контакты", RadioPort::Dm, makePage<WDevRadioDmPin>},
-    {22, WDevRadioMode::TypeGm, Plain, "Параметры", RadioPort::Gm, makePage<WDevRadioGm>},
-    {23, WDevRadioMode::TypeRepeater, ByModel, "Параметры", RadioPort::Rep, makePage<WDevRadioRep>},
-    {24, WDevRadioMode::TypeRepeater, ByModel, "Контакты", RadioPort::Rep, makePage<WDevRadioRepPin>},
-    {25, WDevRadioMode::TypeIo, Plain, "Параметры", RadioPort::Io, makePage<WDevRadioSm>},
-    {26, WDevRadioMode::TypeIo, ByModel, "Каналы", RadioPort::Io, makePage<WDevRadioSmCh>},
-    {27, WDevRadioMode::TypeIo, ByModel, "Контакты", RadioPort::Io, makePage<WDevRadioSmPin>},
-    {28, WDevRadioMode::TypeTerminal, Plain, "Параметры", RadioPort::Tm, makePage<WDevRadioTm>},
-    {29, WDevRadioMode::TypeTerminal, Plain, "Контакты", RadioPort::Tm, makePage<WDevRadioTmPin>},
+    {1, WDevRadioMode::TypeApx, Plain, "Параметры", ImageLayout::RadioPort::Apx,
+     makePage<WDevRadioApx>},
+    {2, WDevRadioMode::TypeApx, Plain, "Контакты", ImageLayout::RadioPort::Apx,
+     makePage<WDevRadioApxPin>},
+    {11, WDevRadioMode::TypeAudio, Plain, "Параметры", ImageLayout::RadioPort::Aud,
+     makePage<WDevRadioAud>},
+    {12, WDevRadioMode::TypeDm, Plain, "Параметры", ImageLayout::RadioPort::Dm,
+     makePage<WDevRadioDm>},
+    {13, WDevRadioMode::TypeDm, Plain, "Контакты", ImageLayout::RadioPort::Dm,
+     makePage<WDevRadioDmPin>},
+    {22, WDevRadioMode::TypeGm, Plain, "Параметры", ImageLayout::RadioPort::Gm,
+     makePage<WDevRadioGm>},
+    {23, WDevRadioMode::TypeRepeater, ByModel, "Параметры", ImageLayout::RadioPort::Rep,
+     makePage<WDevRadioRep>},
+    {24, WDevRadioMode::TypeRepeater, ByModel, "Контакты", ImageLayout::RadioPort::Rep,
+     makePage<WDevRadioRepPin>},
+    {25, WDevRadioMode::TypeIo, Plain, "Параметры", ImageLayout::RadioPort::Io,
+     makePage<WDevRadioSm>},
+    {26, WDevRadioMode::TypeIo, ByModel, "Каналы", ImageLayout::RadioPort::Io,
+     makePage<WDevRadioSmCh>},
+    {27, WDevRadioMode::TypeIo, ByModel, "Контакты", ImageLayout::RadioPort::Io,
+     makePage<WDevRadioSmPin>},
+    {28, WDevRadioMode::TypeTerminal, Plain, "Параметры", ImageLayout::RadioPort::Tm,
+     makePage<WDevRadioTm>},
+    {29, WDevRadioMode::TypeTerminal, Plain, "Контакты", ImageLayout::RadioPort::Tm,
+     makePage<WDevRadioTmPin>},
 };
 
 // The tabs of an interface type, in their order; a negative index is a
@@ -120,7 +131,7 @@ WDevRadio::WDevRadio(QWidget *parent, int id, const TSection &section, int servi
     // them, so that the TCP page's destination and port have the last word
     // (a host name survives the DNS choice that UDP row 1 makes on "Сеть":
     // that choice takes the kind of the loaded destination).
-    addPage(mode, RadioPort::Mode.offset, RadioPort::Mode.size);
+    addPage(mode, ImageLayout::RadioPort::Mode.offset, ImageLayout::RadioPort::Mode.size);
     for (int index = 1; index < PageCount; ++index) {
         for (const TypePage &row : TypePages) {
             if (row.index == index)
@@ -128,7 +139,8 @@ WDevRadio::WDevRadio(QWidget *parent, int id, const TSection &section, int servi
                         row.record.size);
         }
         if (index == ApxNet || index == DmNet)
-            addNetPages(index, index == ApxNet ? RadioPort::Apx : RadioPort::Dm);
+            addNetPages(index,
+                        index == ApxNet ? ImageLayout::RadioPort::Apx : ImageLayout::RadioPort::Dm);
     }
 
     // The window first: it shows the tabs before the type pages take the word.
@@ -143,12 +155,12 @@ WDevRadio::WDevRadio(QWidget *parent, int id, const TSection &section, int servi
 
 void WDevRadio::addNetSet(int first)
 {
-    auto *addr = new WDevNetChAddr(tabs(), SocketRadioPort, level);
-    auto *tcp = new WDevNetChTcp(tabs(), SocketRadioPort, level);
-    auto *mot = new WDevNetChMot(tabs(), SocketRadioPort, level);
+    auto *addr = new WDevNetChAddr(tabs(), ImageLayout::SocketRadioPort, level);
+    auto *tcp = new WDevNetChTcp(tabs(), ImageLayout::SocketRadioPort, level);
+    auto *mot = new WDevNetChMot(tabs(), ImageLayout::SocketRadioPort, level);
     auto *dhcp = new WDevNetChDhcp(tabs(), level);
-    auto *tcpPorts = new WDevNetChSocketTcp(tabs(), SocketRadioPort, level);
-    auto *udp = new WDevNetChSocketUdp(tabs(), SocketRadioPort, level);
+    auto *tcpPorts = new WDevNetChSocketTcp(tabs(), ImageLayout::SocketRadioPort, level);
+    auto *udp = new WDevNetChSocketUdp(tabs(), ImageLayout::SocketRadioPort, level);
     auto *ip = new WDevNetChIp(tabs(), level);
     auto *arp = new WDevNetChArp(tabs(), level);
     QWidget *set[] = {addr, tcp, mot, dhcp, tcpPorts, udp, ip, arp};
@@ -170,8 +182,8 @@ void WDevRadio::addNetSet(int first)
 
 void WDevRadio::addNetPages(int first, const TSpan &record)
 {
-    const int block = record.offset + RadioNet::Block.offset;
-    const int channel = block + RadioNet::Channel.offset;
+    const int block = record.offset + ImageLayout::RadioNet::Block.offset;
+    const int channel = block + ImageLayout::RadioNet::Channel.offset;
     using namespace ImageLayout::Channel;
     addPage(static_cast<WDevNetChAddr *>(pages[first]), channel + Enable.offset, Enable.size);
     addPage(static_cast<WDevNetChSocketUdp *>(pages[first + 5]), channel + UdpPorts.offset,
@@ -181,10 +193,10 @@ void WDevRadio::addNetPages(int first, const TSpan &record)
     addPage(static_cast<WDevNetChIp *>(pages[first + 6]), channel + Ip.offset, Ip.size);
     addPage(static_cast<WDevNetChMot *>(pages[first + 2]), channel + Mot.offset, Mot.size);
     addPage(static_cast<WDevNetChTcp *>(pages[first + 1]), channel + Tcp.offset, Tcp.size);
-    addPage(static_cast<WDevNetChDhcp *>(pages[first + 3]), block + RadioNet::Dhcp.offset,
-            RadioNet::Dhcp.size);
-    addPage(static_cast<WDevNetChArp *>(pages[first + 7]), block + RadioNet::Arp.offset,
-            RadioNet::Arp.size);
+    addPage(static_cast<WDevNetChDhcp *>(pages[first + 3]),
+            block + ImageLayout::RadioNet::Dhcp.offset, ImageLayout::RadioNet::Dhcp.size);
+    addPage(static_cast<WDevNetChArp *>(pages[first + 7]),
+            block + ImageLayout::RadioNet::Arp.offset, ImageLayout::RadioNet::Arp.size);
 }
 
 QWidget *WDevRadio::subPage(int index) const

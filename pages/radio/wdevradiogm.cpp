@@ -2,6 +2,7 @@
 
 #include "wdevradiomode.h"
 
+#include "kit/tfieldvalidator.h"
 #include "kit/ttexts.h"
 #include "layout/timagelayout.h"
 #include "layout/tsection.h"
@@ -62,6 +63,9 @@ WDevRadioGm::WDevRadioGm(QWidget *parent, int level)
     number = new QLineEdit(grid);
     number->setObjectName(QStringLiteral("number"));
     number->setMaxLength(NumberLength);
+    // "MD" is shown but not stored: the field's own start, so that the
+    // characters shown are the characters kept.
+    TFieldValidator::hold(number, TTextKind::Latin1, StoredLength, QStringLiteral("MD"));
     number->setAlignment(Qt::AlignLeft);
     number->setFixedSize(width, RowHeight);
     model = new QLabel(grid);

@@ -13,8 +13,6 @@
 
 #include <cstring>
 
-using namespace ImageLayout;
-
 namespace {
 
 // The pin of a connector label.
@@ -200,8 +198,9 @@ void WDevRadioPin::setDefaults()
 
 void WDevRadioPin::loadRecord(const uchar *record)
 {
-    const TSection table = TSection(const_cast<uchar *>(record), RadioPort::PinTable.end())
-                               .sub(RadioPort::PinTable.offset, RadioPort::PinTable.size);
+    const TSection table
+        = TSection(const_cast<uchar *>(record), ImageLayout::RadioPort::PinTable.end())
+              .sub(ImageLayout::RadioPort::PinTable.offset, ImageLayout::RadioPort::PinTable.size);
     for (int i = 0; i < Pins; ++i) {
         // A function that changes runs the level rule before the level is shown.
         setComboValue(functions[i], table.u8(2 * i));
@@ -213,8 +212,9 @@ void WDevRadioPin::loadRecord(const uchar *record)
 
 bool WDevRadioPin::storeRecord(uchar *record)
 {
-    const TSection table = TSection(record, RadioPort::PinTable.end())
-                               .sub(RadioPort::PinTable.offset, RadioPort::PinTable.size);
+    const TSection table
+        = TSection(record, ImageLayout::RadioPort::PinTable.end())
+              .sub(ImageLayout::RadioPort::PinTable.offset, ImageLayout::RadioPort::PinTable.size);
     for (int i = 0; i < Pins; ++i) {
         table.setU8(2 * i, quint8(comboValue(functions[i])));
         table.setU8(2 * i + 1, quint8(comboValue(levels[i])));

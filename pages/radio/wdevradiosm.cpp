@@ -10,8 +10,6 @@
 #include <QComboBox>
 #include <QSpinBox>
 
-using namespace ImageLayout;
-
 namespace {
 
 const char ModelText[] = "M50RNF9AA2AN";
@@ -67,25 +65,26 @@ WDevRadioSm::WDevRadioSm(QWidget *parent, int level)
                                       {QStringLiteral("Group"), 6}};
     form->add({
         TField::combo("comboAudioMode", tr8("Режим аудио и PTT/CSQ сигналов") + QLatin1Char(':'),
-                      RadioIo::Control.offset, TEncoding::None,
+                      ImageLayout::RadioIo::Control.offset, TEncoding::None,
                       {{tr8("Симплекс"), 0}, {tr8("Дуплекс"), 1}}),
-        TField::combo("comboDetector", tr8("Управление детектором сигнала") + QStringLiteral(" RX:"),
-                      RadioIo::Control.offset, TEncoding::None, detector),
+        TField::combo("comboDetector",
+                      tr8("Управление детектором сигнала") + QStringLiteral(" RX:"),
+                      ImageLayout::RadioIo::Control.offset, TEncoding::None, detector),
         TField::combo("comboCallType", tr8("Эмуляция вызовов") + QStringLiteral(" KELTA PTT:"),
-                      RadioIo::CallType.offset, TEncoding::U16, callTypes),
-        TField::spin(IdKeys[0], idLabel("ID радиостанции"), RadioIo::Own.offset, TEncoding::None,
-                     0, IdMaximum)
-            .byDefault(1),
-        TField::spin(IdKeys[1], idLabel("ID радиостанции абонента"), RadioIo::Subscriber.offset,
+                      ImageLayout::RadioIo::CallType.offset, TEncoding::U16, callTypes),
+        TField::spin(IdKeys[0], idLabel("ID радиостанции"), ImageLayout::RadioIo::Own.offset,
                      TEncoding::None, 0, IdMaximum)
+            .byDefault(1),
+        TField::spin(IdKeys[1], idLabel("ID радиостанции абонента"),
+                     ImageLayout::RadioIo::Subscriber.offset, TEncoding::None, 0, IdMaximum)
             .byDefault(2),
-        TField::spin(IdKeys[2], idLabel("ID группы"), RadioIo::Group.offset, TEncoding::None, 0,
-                     IdMaximum)
+        TField::spin(IdKeys[2], idLabel("ID группы"), ImageLayout::RadioIo::Group.offset,
+                     TEncoding::None, 0, IdMaximum)
             .byDefault(1),
         TField::spin(IdKeys[3],
                      tr8("Таймер завершения вызова") + QStringLiteral(" [1..100] ") + tr8("сек.")
                          + QLatin1Char(':'),
-                     RadioIo::Timer.offset, TEncoding::U16, 1, 100)
+                     ImageLayout::RadioIo::Timer.offset, TEncoding::U16, 1, 100)
             .byDefault(5),
     });
     // Every control as wide as its column; the numbers to the right.
@@ -102,25 +101,31 @@ WDevRadioSm::WDevRadioSm(QWidget *parent, int level)
     auto *callType = form->control<QComboBox>("comboCallType");
     form->onDefaults([this, callType] { chgXcmpCallCtrlType(callType->currentIndex()); });
     form->onLoad([this, audio, detectorBox, callType](const TSection &record) {
-        const quint16 control = record.u16(RadioIo::Control.offset);
+        const quint16 control = record.u16(ImageLayout::RadioIo::Control.offset);
         setComboValue(audio, control & 1);
         setComboValue(detectorBox, (control >> 1) & 0xFF);
-        form->control<QSpinBox>(IdKeys[0])->setValue(readId(record, RadioIo::Own.offset + 1));
+        form->control<QSpinBox>(IdKeys[0])->setValue(
+            readId(record, ImageLayout::RadioIo::Own.offset + 1));
         form->control<QSpinBox>(IdKeys[1])->setValue(
-            readId(record, RadioIo::Subscriber.offset + 1));
-        form->control<QSpinBox>(IdKeys[2])->setValue(readId(record, RadioIo::Group.offset));
+            readId(record, ImageLayout::RadioIo::Subscriber.offset + 1));
+        form->control<QSpinBox>(IdKeys[2])->setValue(
+            readId(record, ImageLayout::RadioIo::Group.offset));
         chgXcmpCallCtrlType(callType->currentIndex());
     });
     form->onStore([this, audio, detectorBox](const TSection &record) {
-        textToField(QLatin1String(ModelText), record.at(RadioIo::Model.offset, RadioIo::Model.size),
-                    RadioIo::Model.size);
-        const quint16 kept = record.u16(RadioIo::Control.offset) & ~0x1FFu;
-        record.setU16(RadioIo::Control.offset,
-                      quint16(kept | (comboValue(audio) & 1) | (comboValue(detectorBox) & 0xFF) << 1));
-        writeAddress(record, RadioIo::Own, quint32(form->control<QSpinBox>(IdKeys[0])->value()));
-        writeAddress(record, RadioIo::Subscriber,
+        textToField(QLatin1String(ModelText),
+                    record.at(ImageLayout::RadioIo::Model.offset, ImageLayout::RadioIo::Model.size),
+                    ImageLayout::RadioIo::Model.size);
+        const quint16 kept = record.u16(ImageLayout::RadioIo::Control.offset) & ~0x1FFu;
+        record.setU16(
+            ImageLayout::RadioIo::Control.offset,
+            quint16(kept | (comboValue(audio) & 1) | (comboValue(detectorBox) & 0xFF) << 1));
+        writeAddress(record, ImageLayout::RadioIo::Own,
+                     quint32(form->control<QSpinBox>(IdKeys[0])->value()));
+        writeAddress(record, ImageLayout::RadioIo::Subscriber,
                      quint32(form->control<QSpinBox>(IdKeys[1])->value()));
-        writeId(record, RadioIo::Group.offset, quint32(form->control<QSpinBox>(IdKeys[2])->value()));
+        writeId(record, ImageLayout::RadioIo::Group.offset,
+                quint32(form->control<QSpinBox>(IdKeys[2])->value()));
         return true;
     });
     connect(callType, SIGNAL(currentIndexChanged(int)), this, SLOT(chgXcmpCallCtrlType(int)));
@@ -143,10 +148,10 @@ void WDevRadioSm::chgXcmpCallCtrlType(int row)
 
 void WDevRadioSm::loadRecord(const uchar *record)
 {
-    form->load(TSection(const_cast<uchar *>(record), RadioPort::Io.size));
+    form->load(TSection(const_cast<uchar *>(record), ImageLayout::RadioPort::Io.size));
 }
 
 bool WDevRadioSm::storeRecord(uchar *record)
 {
-    return form->store(TSection(record, RadioPort::Io.size));
+    return form->store(TSection(record, ImageLayout::RadioPort::Io.size));
 }

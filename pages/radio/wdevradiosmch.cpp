@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-using namespace ImageLayout;
-
 namespace {
 
 QString unusedName()
@@ -73,18 +71,18 @@ void WDevRadioSmCh::setDefaults()
 
 void WDevRadioSmCh::loadRecord(const uchar *record)
 {
-    const TSection io(const_cast<uchar *>(record), RadioPort::Io.size);
+    const TSection io(const_cast<uchar *>(record), ImageLayout::RadioPort::Io.size);
     for (int code = 0; code < ChannelCount; ++code) {
-        const TSection name = io.sub(RadioIo::Name, code);
+        const TSection name = io.sub(ImageLayout::RadioIo::Name, code);
         editName[code]->setText(wideFieldToText(name.data(), NameUnits));
     }
 }
 
 bool WDevRadioSmCh::storeRecord(uchar *record)
 {
-    const TSection io(record, RadioPort::Io.size);
+    const TSection io(record, ImageLayout::RadioPort::Io.size);
     for (int code = 0; code < ChannelCount; ++code) {
-        const TSection name = io.sub(RadioIo::Name, code);
+        const TSection name = io.sub(ImageLayout::RadioIo::Name, code);
         textToWideField(editName[code]->text(), name.data(), NameUnits);
     }
     return true;

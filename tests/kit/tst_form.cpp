@@ -1,8 +1,13 @@
+#include "kit/tfieldvalidator.h"
 #include "kit/tform.h"
 #include "kit/thex.h"
 #include "kit/tipaddredit.h"
 
+#include "typing.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -55,6 +60,8 @@ private slots:
     void hexRowsAndTitle();
     void typedValuesHeldToTheirSteps_data();
     void typedValuesHeldToTheirSteps();
+    void textTakesWhatItsRecordKeeps_data();
+    void textTakesWhatItsRecordKeeps();
 };
 
 void TstForm::encodings_data()
@@ -277,6 +284,10 @@ void TstForm::hexText()
     }
     QCOMPARE(edit->text(), text);
     QCOMPARE(hexToInt(edit->text()), quint32(value));
+    // Once the edit ends it shows what it stores.
+    QTest::keyClick(edit.get(), Qt::Key_Return);
+    QCOMPARE(edit->text(), intToHex(value, 8));
+    QCOMPARE(hexValue(edit.get()), quint32(value));
     // Characters past the 32nd bit drop off.
     QCOMPARE(hexToInt(QStringLiteral("ABC") + text.rightJustified(8, '0')), quint32(value));
 }
@@ -331,6 +342,12 @@ void TstForm::typedValuesHeldToTheirSteps_data()
     QTest::newRow("a timer on a tick") << 1 << 62.5 << true << 62.5 << QByteArray("\x02\0", 2);
     QTest::newRow("a timer at its top")
         << 1 << 10000.0 << true << 10000.0 << QByteArray("\x40\x01", 2);
+    // Typed past the top, the last key is not refused, which would leave the
+    // step below the digits before it.
+    QTest::newRow("past the top: the top")
+        << 0 << 600.0 << false << 512.0 << QByteArray("\0\x02", 2);
+    QTest::newRow("a timer past its top: the top")
+        << 1 << 10100.0 << true << 10000.0 << QByteArray("\x40\x01", 2);
 }
 
 // A typed value that its record keeps in whole steps shows, once the edit
@@ -371,6 +388,69 @@ void TstForm::typedValuesHeldToTheirSteps()
     QByteArray bytes(2, '\0');
     QVERIFY(page.form->store(TSection(bytes)));
     QCOMPARE(bytes.toHex(), saved.toHex());
+}
+
+void TstForm::textTakesWhatItsRecordKeeps_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("start"); // the fixed start
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed"); // over the whole text; "paste:" pastes
+    QTest::addColumn<QString>("shown"); // once the edit ends
+
+    const struct
+    {
+        const char *name;
+        TTextKind kind;
+        int size;
+        const char *start, *before, *typed, *shown;
+    } rows[] = {
+        {"Latin-1: Cyrillic and No. keys do nothing", TTextKind::Latin1, 64, "", "", "Пункт №7",
+         " 7"},
+        {"Latin-1: its own letters", TTextKind::Latin1, 64, "", "", "Grüße à", "Grüße à"},
+        {"Latin-1: a paste it cannot keep", TTextKind::Latin1, 64, "", "R740", "paste:шлюз-7",
+         "R740"},
+        {"Latin-1: euros", TTextKind::Latin1, 64, "", "", "€€€€€€€€€€€€€€€€€€€€", ""},
+        {"Latin-1: no more characters than bytes", TTextKind::Latin1, 4, "", "", "abcdef", "abcd"},
+        {"host name: blanks", TTextKind::HostName, 16, "", "", "gw x", "gwx"},
+        {"host name: a pasted newline", TTextKind::HostName, 16, "", "server", "paste:gw\nx",
+         "server"},
+        {"host name: Cyrillic", TTextKind::HostName, 16, "", "", "шлюз-7", "-7"},
+        {"host name: 17 characters", TTextKind::HostName, 16, "", "", "hhhhhhhhhhhhhhhhh",
+         "hhhhhhhhhhhhhhhh"},
+        {"UTF-8: cut to its bytes as the edit ends", TTextKind::Utf8, 5, "", "", "ééé", "éé"},
+        {"a fixed start stays", TTextKind::Latin1, 3, "MD", "MDM25", "WWWW", "MDM25"},
+        {"typed with its start", TTextKind::Latin1, 3, "MD", "MDM25", "MDWWWW", "MDWWW"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << int(row.kind) << row.size << u(row.start) << u(row.before)
+                                << u(row.typed) << u(row.shown);
+}
+
+// A text field takes what its record keeps, as typed or pasted: a key it
+// cannot keep does nothing, and what it shows is what is stored.
+void TstForm::textTakesWhatItsRecordKeeps()
+{
+    QFETCH(int, kind);
+    QFETCH(int, size);
+    QFETCH(QString, start);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QLineEdit edit;
+    TFieldValidator::hold(&edit, TTextKind(kind), size, start);
+    edit.setText(before);
+    edit.selectAll();
+    const QString paste = QStringLiteral("paste:");
+    if (typed.startsWith(paste)) {
+        QApplication::clipboard()->setText(typed.mid(paste.size()));
+        edit.paste();
+    } else {
+        typeText(&edit, typed);
+    }
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(edit.text(), shown);
 }
 
 QTEST_MAIN(TstForm)

@@ -377,16 +377,19 @@ void TstPhy::coupling_data()
     QTest::newRow("typed PBO 01C3: level 7") << DefaultRecord << "PBO=01C3" << "PBO=0043"
                                              << "0 7 1"
                                              << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x43});
-    // Editing finished with fewer digits: the value its digits form is whole.
+    // Editing finished with fewer digits: the value its digits form is whole,
+    // and shows as its four digits.
     QTest::newRow("typed PBO 3CD, Return: level 7")
         << DefaultRecord << "PBO=3CD+Return" << "PBO=024D" << "0 7 1"
         << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x024D});
     QTest::newRow("typed PBO 1D over 140 m, focus out: 150 m")
-        << record({0, 4, 0xF801, 0x20, 0x10B, 0x0101}) << "PBO=1D+Tab" << "PBO=1D" << "0 7 0"
-        << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x001D});
+        << record({0, 4, 0xF801, 0x20, 0x10B, 0x0101}) << "PBO=1D+Tab"
+        << "PBO=001D"
+        << "0 7 0" << QList<int>({0, 4, 0xF801, 0x20, 0x10B, 0x001D});
     QTest::newRow("typed SWSCR1 3, Return: forced, speed 0")
-        << DefaultRecord << "SWSCR1=3+Return" << "SWSCR1=3" << "1 0 0"
-        << QList<int>({0, 4, 0x0003, 0x20, 0x10B, 1});
+        << DefaultRecord << "SWSCR1=3+Return"
+        << "SWSCR1=0003"
+        << "1 0 0" << QList<int>({0, 4, 0x0003, 0x20, 0x10B, 1});
     // Rows without mode bits stay as typed; a partly filled field is the
     // number its digits form.
     QTest::newRow("typed MISR1, two digits") << DefaultRecord << "MISR1=12" << "MISR1=12"

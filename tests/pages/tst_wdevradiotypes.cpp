@@ -2,8 +2,9 @@
 // their UTF-16 names and model texts, the GM model number, and that a page
 // of another type keeps its record.
 
-#include "tabarea.h"
 #include "guarded.h"
+#include "tabarea.h"
+#include "typing.h"
 
 #include "kit/tinvalidinput.h"
 #include "kit/tpagekind.h"
@@ -127,6 +128,8 @@ private slots:
     void gmModel_data();
     void gmModel();
     void gmRecord();
+    void gmNumberTyped_data();
+    void gmNumberTyped();
     void gmShortNumberRefusesSave();
 
 private:
@@ -418,6 +421,40 @@ void TstWDevRadioTypes::gmRecord()
     QCOMPARE(line(&page, "number")->text(), QStringLiteral("MDM50RHF9AN5AE"));
     QCOMPARE(combo(&page, "rx")->currentData().toInt(), 1);
     QVERIFY(record.guardsIntact());
+}
+
+void TstWDevRadioTypes::gmNumberTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    // "MD" is the field's own start: the characters shown are those kept.
+    QTest::newRow("14 letters without the start") << QString(14, 'W') << "MDM25RHF9AN5AE";
+    QTest::newRow("the start and 12 letters")
+        << QStringLiteral("MD") + QString(12, 'W') << "MDWWWWWWWWWWWW";
+    QTest::newRow("one more than it holds")
+        << QStringLiteral("MD") + QString(13, 'W') << "MDWWWWWWWWWWWW";
+    QTest::newRow("Cyrillic") << QStringLiteral("MDM25") + QString::fromUtf8("Ж") + "RHF9AN5AE"
+                              << "MDM25RHF9AN5AE";
+}
+
+// Typed over the whole number: what the field shows is what comes back.
+void TstWDevRadioTypes::gmNumberTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    Guarded record(RadioPort::Gm.size, char(0xEE));
+    WDevRadioGm page(tabArea.get(), 1);
+    page.slRad(WDevRadioMode::TypeGm | 3 << 8);
+    QLineEdit *number = line(&page, "number");
+    number->selectAll();
+    typeText(number, typed);
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(number->text(), shown);
+    QVERIFY(page.store(record.data()));
+    QCOMPARE(record.section().mid(4, 12), shown.mid(2).toLatin1());
+    number->clear();
+    page.load(record.data());
+    QCOMPARE(number->text(), shown);
 }
 
 // A stored number of fewer than 12 characters loads short, and the window's

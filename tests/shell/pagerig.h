@@ -30,12 +30,14 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QStackedWidget>
 #include <QStringList>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace pagerig {
@@ -151,6 +153,46 @@ protected:
         }
         return page;
     }
+
+public:
+    // The page ids of every editor kind that has a window, each instance.
+    QList<int> editorIds() const
+    {
+        QList<int> ids;
+        for (const TPageRow *row : pages.rows()) {
+            if (!row->isEditor() || !row->maker)
+                continue;
+            for (int index = 0; index < row->instanceCount; ++index)
+                ids << makePageId(row->kind, index);
+        }
+        return ids;
+    }
+
+    // Shown, changed by act (when given) and saved; false, with the reason
+    // in failure, when a control was not found, the save was refused or the
+    // window stayed open.
+    bool save(int id, int level, Image &image,
+              const std::function<bool(QWidget *window, int level)> &act = {})
+    {
+        refusals = 0;
+        QPointer<WWinSub> page = show(id, level, image);
+        if (!page) {
+            failure = QStringLiteral("nothing opens");
+            return false;
+        }
+        if (act && !act(page, level)) {
+            failure = QStringLiteral("a control was not found");
+            delete page.data();
+            return false;
+        }
+        bool closed = false;
+        QObject::connect(page, &WWinSub::sgClose, [&closed] { closed = true; });
+        QMetaObject::invokeMethod(page, "slSave");
+        delete page.data();
+        failure = refusals ? QStringLiteral("the save was refused") : QString();
+        return closed && refusals == 0 && image.guardsIntact();
+    }
+
     // A new configuration: every page with a maker writes its defaults at
     // level 0, in the rows' default order.
     QByteArray newConfiguration()
@@ -169,6 +211,7 @@ protected:
     std::unique_ptr<QMdiArea> area;
     std::unique_ptr<DesktopFont> desktopFont;
     int refusals = 0;
+    QString failure;
 };
 
 // The bytes of the image that differ, outside the given spans.
@@ -197,9 +240,36 @@ inline QString listed(const QList<int> &offsets)
         + (offsets.size() > 8 ? QStringLiteral(" ...") : QString());
 }
 
+// Whether a user opens the instance at the level: a service channel of its
+// own only where the tree shows it.
+inline bool listedAt(const TPageRow &row, int index, int level)
+{
+    for (const TTreePlace &place : row.treePlaces) {
+        if (place.index == index && levelIn(place.levels, level))
+            return true;
+    }
+    return false;
+}
+
 inline QString kindName(int id)
 {
     return QStringLiteral("kind %1 index %2").arg(pageKind(id)).arg(pageIndex(id));
+}
+
+// Shown on the screen or on a tab that is brought to the front: hidden
+// widgets, and pages that are no tab, are not.
+inline bool shown(const QWidget *widget, const QWidget *root)
+{
+    for (const QWidget *w = widget; w && w != root; w = w->parentWidget()) {
+        if (auto *stack = qobject_cast<const QStackedWidget *>(w->parentWidget())) {
+            if (stack->indexOf(const_cast<QWidget *>(w)) < 0)
+                return false;
+            continue;
+        }
+        if (w->isHidden())
+            return false;
+    }
+    return true;
 }
 
 // A control with a text (a label, a button, a combo or spin box, a line edit).

@@ -217,16 +217,10 @@ void TstPageKinds::editorRows(bool withLevels)
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("level");
-    for (const TPageRow *row : pages.rows()) {
-        if (!row->isEditor() || !row->maker)
-            continue;
-        for (int index = 0; index < row->instanceCount; ++index) {
-            const int id = makePageId(row->kind, index);
-            for (int level : withLevels ? QList<int>({1, 12}) : QList<int>({0})) {
-                QTest::newRow(qPrintable(kindName(id) + QStringLiteral(" level %1").arg(level)))
-                    << id << level;
-            }
-        }
+    for (int id : editorIds()) {
+        for (int level : withLevels ? QList<int>({1, 12}) : QList<int>({0}))
+            QTest::newRow(qPrintable(kindName(id) + QStringLiteral(" level %1").arg(level)))
+                << id << level;
     }
 }
 

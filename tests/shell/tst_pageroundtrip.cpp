@@ -5,6 +5,7 @@
 // rewrites by design may differ.
 
 #include "pagerig.h"
+#include "typicaledits.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,115 +23,6 @@ namespace {
 
 const int Levels[] = {1, 4, 7, 12};
 
-// The page shown as the tab of that text, or null.
-QWidget *tab(QWidget *window, const QString &text)
-{
-    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tabs->tabText(i) == text)
-                return tabs->widget(i);
-        }
-    }
-    return nullptr;
-}
-
-template<class Control>
-Control *control(QWidget *page, const char *key)
-{
-    return page ? page->findChild<Control *>(QLatin1String(key)) : nullptr;
-}
-
-// What a user does on one window: the controls found by tab and object name.
-struct Step
-{
-    QString what; // for the messages
-    int id;
-    std::function<bool(QWidget *window, int level)> act; // false: a control was not found
-};
-
-bool choose(QWidget *page, const char *key, int value)
-{
-    auto *box = control<QComboBox>(page, key);
-    const int row = box ? box->findData(value) : -1;
-    if (row < 0)
-        return false;
-    box->setCurrentIndex(row);
-    return true;
-}
-
-bool type(QWidget *page, const char *key, const QString &text)
-{
-    auto *edit = control<QLineEdit>(page, key);
-    if (edit)
-        edit->setText(text);
-    return edit;
-}
-
-bool set(QWidget *page, const char *key, int value)
-{
-    auto *spin = control<QSpinBox>(page, key);
-    if (spin)
-        spin->setValue(value);
-    return spin;
-}
-
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
-enum : int {
-    DnsManual = 0,
-    DnsAutomatic = 1,
-    AddrStatic = 0,
-    ModeClient = 0,
-    RadioDm = 4,
-    RadioApx = 5,
-};
-
-// The typical edits: a radio port's server by host name and the other's by
-// address, each on another interface type, at level 12 a DHCP client port;
-// an IP radio channel with a static address as a client of a named server,
-// and a service channel with a static address.
-QList<Step> typicalEdits()
-{
-    const QString net = u("Сеть");
-    return {
-        {QStringLiteral("port 0, DM, a host name"), makePageId(PageRadio, 0),
-         [net](QWidget *window, int) {
-             return choose(tab(window, u("Режим")), "comboType", RadioDm)
-                 && choose(tab(window, net), "comboDns", DnsAutomatic)
-                 && type(tab(window, net), "editAddrDst", QStringLiteral("dispatch"))
-                 && set(tab(window, net), "spinPortDst", 30552);
-         }},
-        {QStringLiteral("port 1, APX, an address"), makePageId(PageRadio, 1),
-         [net](QWidget *window, int level) {
-             return choose(tab(window, u("Режим")), "comboType", RadioApx)
-                 && choose(tab(window, net), "comboDns", DnsManual)
-                 && type(tab(window, net), "editAddrDst", QStringLiteral("10.20.30.40"))
-                 && set(tab(window, net), "spinPortDst", 30553)
-                 && (level != 12 || set(tab(window, QStringLiteral("DHCP")), "spinPort", 100));
-         }},
-        {QStringLiteral("channel 1, static, client of a name"), makePageId(PageNetCh, 0),
-         [net](QWidget *window, int) {
-             QWidget *page = tab(window, net);
-             return choose(page, "comboDhcp", AddrStatic)
-                 && type(page, "editIpAddr", QStringLiteral("10.1.2.3"))
-                 && type(page, "editIpMask", QStringLiteral("255.255.0.0"))
-                 && type(page, "editIpGate", QStringLiteral("10.1.0.1"))
-                 && choose(page, "comboMode", ModeClient) && choose(page, "comboDns", DnsAutomatic)
-                 && type(page, "editAddrDst", QStringLiteral("server"))
-                 && set(page, "spinPortDst", 30600);
-         }},
-        {QStringLiteral("service channel, static"), makePageId(PageNetCh, 8),
-         [net](QWidget *window, int) {
-             QWidget *page = tab(window, net);
-             return choose(page, "comboDhcp", AddrStatic)
-                 && type(page, "editIpAddr", QStringLiteral("10.1.2.8"));
-         }},
-    };
-}
-
 } // namespace
 
 class TstPageRoundTrip : public QObject, public PageRig
@@ -147,14 +39,11 @@ private slots:
     void ownOutputComesBack();
 
 private:
-    // Shown and saved unchanged, or after a step; false when it stayed open.
-    bool save(int id, int level, Image &image, const Step *step = nullptr);
     // The program's output at a level: a new configuration, with the edits.
     QByteArray edited(int level);
 
     QByteArray fresh;
     QMap<int, QByteArray> editedAt;
-    QString failure;
 };
 
 void TstPageRoundTrip::initTestCase()
@@ -168,38 +57,13 @@ void TstPageRoundTrip::cleanupTestCase()
     stopRig();
 }
 
-bool TstPageRoundTrip::save(int id, int level, Image &image, const Step *step)
-{
-    refusals = 0;
-    QPointer<WWinSub> page = show(id, level, image);
-    if (!page) {
-        failure = QStringLiteral("nothing opens");
-        return false;
-    }
-    if (step && !step->act(page, level)) {
-        failure = QStringLiteral("a control was not found");
-        delete page.data();
-        return false;
-    }
-    bool closed = false;
-    connect(page, &WWinSub::sgClose, this, [&closed] { closed = true; });
-    QMetaObject::invokeMethod(page, "slSave");
-    delete page.data();
-    failure = refusals ? QStringLiteral("the save was refused") : QString();
-    return closed && refusals == 0 && image.guardsIntact();
-}
-
 QByteArray TstPageRoundTrip::edited(int level)
 {
     if (!editedAt.contains(level)) {
-        Image image(fresh);
-        for (const Step &step : typicalEdits()) {
-            if (!save(step.id, level, image, &step)) {
-                qWarning("%s at level %d: %s", qPrintable(step.what), level, qPrintable(failure));
-                return QByteArray();
-            }
-        }
-        editedAt.insert(level, image.content());
+        const QByteArray bytes = withTypicalEdits(*this, fresh, level);
+        if (bytes.isEmpty())
+            return bytes;
+        editedAt.insert(level, bytes);
     }
     return editedAt.value(level);
 }
@@ -248,18 +112,13 @@ void TstPageRoundTrip::ownOutputComesBack_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("withEdits");
-    for (const TPageRow *row : pages.rows()) {
-        if (!row->isEditor() || !row->maker)
-            continue;
-        for (int index = 0; index < row->instanceCount; ++index) {
-            const int id = makePageId(row->kind, index);
-            for (int level : Levels) {
-                for (bool withEdits : {false, true}) {
-                    QTest::newRow(qPrintable(
-                        kindName(id) + QStringLiteral(" level %1 ").arg(level)
-                        + (withEdits ? QStringLiteral("edited") : QStringLiteral("new"))))
-                        << id << level << withEdits;
-                }
+    for (int id : editorIds()) {
+        for (int level : Levels) {
+            for (bool withEdits : {false, true}) {
+                QTest::newRow(
+                    qPrintable(kindName(id) + QStringLiteral(" level %1 ").arg(level)
+                               + (withEdits ? QStringLiteral("edited") : QStringLiteral("new"))))
+                    << id << level << withEdits;
             }
         }
     }

@@ -893,12 +893,7 @@ void TstPageShown::reopenedAsShown_data()
             continue;
         for (int level : Levels) {
             for (int index = 0; index < row->instanceCount; ++index) {
-                // Only the windows a user opens at that level: a service
-                // channel of its own only where the tree shows it.
-                bool listed = false;
-                for (const TTreePlace &place : row->treePlaces)
-                    listed = listed || (place.index == index && levelIn(place.levels, level));
-                if (!listed)
+                if (!listedAt(*row, index, level))
                     continue;
                 const int id = makePageId(row->kind, index);
                 for (bool randomBytes : {false, true}) {

@@ -20,22 +20,6 @@ namespace {
 
 const int MaxFaults = 12;
 
-// Shown on the screen or on a tab that is brought to the front: hidden
-// widgets, and pages that are no tab, are not.
-bool shown(const QWidget *widget, const QWidget *root)
-{
-    for (const QWidget *w = widget; w && w != root; w = w->parentWidget()) {
-        if (auto *stack = qobject_cast<const QStackedWidget *>(w->parentWidget())) {
-            if (stack->indexOf(const_cast<QWidget *>(w)) < 0)
-                return false;
-            continue;
-        }
-        if (w->isHidden())
-            return false;
-    }
-    return true;
-}
-
 // The choices a user can make now, on any tab, in the order they were built.
 QList<QComboBox *> choices(QWidget *root)
 {

@@ -1,5 +1,7 @@
 #include "kit/tipaddredit.h"
 
+#include "typing.h"
+
 #include <QtTest>
 
 class TstIpAddrEdit : public QObject
@@ -12,6 +14,7 @@ private slots:
     void typedAddress();
     void modesKeepTheirValues();
     void longNameIsCut();
+    void heldNamesOnlyInNameMode();
 };
 
 void TstIpAddrEdit::readAddress_data()
@@ -106,6 +109,26 @@ void TstIpAddrEdit::longNameIsCut()
     QString name;
     QVERIFY(edit.name(name));
     QCOMPARE(name, QStringLiteral("controller-name-"));
+}
+
+// A held name takes only what a host name field keeps; the address mode
+// keeps its mask and no rule of names.
+void TstIpAddrEdit::heldNamesOnlyInNameMode()
+{
+    TIpAddrEdit edit(nullptr, IpAddrAddress, 16);
+    edit.holdNames(TTextKind::HostName);
+    edit.selectAll();
+    QTest::keyClicks(&edit, "10.1.2.3");
+    quint32 out = 0;
+    QVERIFY(edit.address(out));
+    QCOMPARE(out, 0x0A010203u);
+
+    edit.setType(IpAddrName);
+    typeText(&edit, QString::fromUtf8("gw шлюз-7"));
+    QCOMPARE(edit.text(), QStringLiteral("gw-7"));
+    QString name;
+    QVERIFY(edit.name(name));
+    QCOMPARE(name, QStringLiteral("gw-7"));
 }
 
 QTEST_MAIN(TstIpAddrEdit)
