@@ -146,7 +146,12 @@ int buttonLack(const QAbstractButton *button, int width)
         contents = QStyle::SE_RadioButtonContents;
     }
     const QRect room = button->style()->subElementRect(contents, &option, button);
-    return mnemonicWidth(button, button->text()) - room.width();
+    // A push button's contents reach its frame: its text keeps half a space
+    // from it on each side, as its prescribed size gives it.
+    const int clear = qobject_cast<const QPushButton *>(button)
+        ? button->fontMetrics().horizontalAdvance(QLatin1Char(' '))
+        : 0;
+    return mnemonicWidth(button, button->text()) + clear - room.width();
 }
 
 // A check box or radio button draws its indicator at the style's size in
