@@ -114,15 +114,24 @@ void fitGrids(Fitting &fitting, const QList<QWidget *> &containers)
         given[c] = qMax(given[c], need[c]);
         total += given[c];
     }
+    // Taken from the columns with the most to spare, evenly: a column is
+    // brought down only to the spare of the next, so that columns prescribed
+    // alike (a table's) stay alike rather than the first few being packed.
     for (int excess = total - room; excess > 0;) {
         int widest = 0;
         for (int c = 1; c < columns; ++c) {
             if (given[c] - need[c] > given[widest] - need[widest])
                 widest = c;
         }
-        const int take = qMin(excess, given[widest] - need[widest]);
-        if (take <= 0)
+        const int spare = given[widest] - need[widest];
+        if (spare <= 0)
             break;
+        int next = 0;
+        for (int c = 0; c < columns; ++c) {
+            if (c != widest)
+                next = qMax(next, qMin(spare, given[c] - need[c]));
+        }
+        const int take = qMin(excess, qMax(1, spare - next));
         given[widest] -= take;
         excess -= take;
     }
