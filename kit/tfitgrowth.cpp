@@ -99,7 +99,7 @@ void fitGrids(Fitting &fitting, const QList<QWidget *> &containers)
     bool fits = true;
     for (int c = 0; c < columns; ++c)
         fits = fits && need[c] <= given[c] - squeeze;
-    if (fits || !fitting.grow())
+    if (fits || !fitting.recordLack())
         return;
 
     int needed = 0;
@@ -114,15 +114,24 @@ void fitGrids(Fitting &fitting, const QList<QWidget *> &containers)
         given[c] = qMax(given[c], need[c]);
         total += given[c];
     }
+    // Taken from the columns with the most to spare, evenly: a column is
+    // brought down only to the spare of the next, so that columns prescribed
+    // alike (a table's) stay alike rather than the first few being packed.
     for (int excess = total - room; excess > 0;) {
         int widest = 0;
         for (int c = 1; c < columns; ++c) {
             if (given[c] - need[c] > given[widest] - need[widest])
                 widest = c;
         }
-        const int take = qMin(excess, given[widest] - need[widest]);
-        if (take <= 0)
+        const int spare = given[widest] - need[widest];
+        if (spare <= 0)
             break;
+        int next = 0;
+        for (int c = 0; c < columns; ++c) {
+            if (c != widest)
+                next = qMax(next, qMin(spare, given[c] - need[c]));
+        }
+        const int take = qMin(excess, qMax(1, spare - next));
         given[widest] -= take;
         excess -= take;
     }
@@ -244,7 +253,7 @@ void growGroups(Fitting &fitting, const QList<QList<QWidget *>> &groups, Qt::Ori
             lacking = lacking || missing > 0;
             size = qMax(size, given(widget) + missing);
         }
-        if (!lacking || !fitting.grow())
+        if (!lacking || !fitting.recordLack())
             continue;
         for (QWidget *widget : group) {
             if (given(widget) >= size)
@@ -266,7 +275,7 @@ void fitLists(Fitting &fitting, const QList<QWidget *> &widgets)
         if (!combo)
             continue;
         const int need = listNeed(combo);
-        if (need > listGiven(combo) && fitting.grow())
+        if (need > listGiven(combo) && fitting.recordLack())
             combo->view()->setMinimumWidth(need);
         if (fitting.done())
             return;
@@ -296,7 +305,7 @@ void growContainer(Fitting &fitting, QWidget *widget, const QWidget *root,
         fitGrids(fitting, {widget});
     } else if (layout && fixedWidth(widget) && !prescribed.contains(widget)) {
         const int needed = layout->totalMinimumSize().width();
-        if (needed > widget->minimumWidth() && fitting.grow())
+        if (needed > widget->minimumWidth() && fitting.recordLack())
             widget->setFixedWidth(needed);
     } else if (!fixedWidth(widget) && widget->minimumWidth() > 0 && widget != root) {
         // A container held at a prescribed minimum (a tab widget) takes
@@ -304,18 +313,18 @@ void growContainer(Fitting &fitting, QWidget *widget, const QWidget *root,
         // The window's own least size is the window part's (fitWindow),
         // which keeps it apart from what its rows need now.
         const int needed = widget->minimumSizeHint().width();
-        if (needed > widget->minimumWidth() && fitting.grow())
+        if (needed > widget->minimumWidth() && fitting.recordLack())
             widget->setMinimumWidth(needed);
     }
     // The same for heights: a part of fixed height, a page or a tab
     // widget held at its prescribed height, that shows more rows.
     if (layout && fixedHeight(widget)) {
         const int needed = layout->totalMinimumSize().height();
-        if (needed > widget->minimumHeight() && fitting.grow())
+        if (needed > widget->minimumHeight() && fitting.recordLack())
             widget->setFixedHeight(needed);
     } else if (!fixedHeight(widget) && widget->minimumHeight() > 0 && widget != root) {
         const int needed = neededHeight(widget);
-        if (needed > widget->minimumHeight() && fitting.grow())
+        if (needed > widget->minimumHeight() && fitting.recordLack())
             widget->setMinimumHeight(needed);
     }
 }

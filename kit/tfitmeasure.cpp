@@ -2,7 +2,7 @@
 
 #include "tfitmeasure.h"
 
-#include "ttextfit.h"
+#include "tfitpass.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -34,6 +34,13 @@
 namespace textfit {
 
 namespace {
+
+// The texts a control is said to show one at a time (setWidestText).
+QStringList widestTexts(const QWidget *control)
+{
+    const FitState *kept = keptFitState(control);
+    return kept ? kept->widestTexts : QStringList();
+}
 
 // What a text takes in a font: its advance, and how far its glyphs reach
 // above and below the baseline (descenders, accents and commas included).
@@ -139,7 +146,12 @@ int buttonLack(const QAbstractButton *button, int width)
         contents = QStyle::SE_RadioButtonContents;
     }
     const QRect room = button->style()->subElementRect(contents, &option, button);
-    return mnemonicWidth(button, button->text()) - room.width();
+    // A push button's contents reach its frame: its text keeps half a space
+    // from it on each side, as its prescribed size gives it.
+    const int clear = qobject_cast<const QPushButton *>(button)
+        ? button->fontMetrics().horizontalAdvance(QLatin1Char(' '))
+        : 0;
+    return mnemonicWidth(button, button->text()) + clear - room.width();
 }
 
 // A check box or radio button draws its indicator at the style's size in
@@ -425,14 +437,12 @@ QString widestMasked(const QLineEdit *edit)
     return text;
 }
 
-const char *const FieldTextsProperty = "px920FieldTexts";
-
 // The texts a line edit is measured by: what it holds and shows (a password
 // also as it shows when shown), the texts it is said to show one at a time,
 // the widest its mask lets in and its placeholder.
 QStringList fieldTexts(const QLineEdit *edit)
 {
-    QStringList texts = edit->property(FieldTextsProperty).toStringList();
+    QStringList texts = widestTexts(edit);
     texts << edit->text() << edit->displayText() << widestMasked(edit) << edit->placeholderText();
     return texts;
 }
@@ -546,7 +556,7 @@ int groupLack(const QGroupBox *group, int width)
 // show one at a time.
 QStringList labelTexts(const QLabel *label)
 {
-    QStringList texts = label->property(FieldTextsProperty).toStringList();
+    QStringList texts = widestTexts(label);
     texts.prepend(label->text());
     texts.removeAll(QString());
     return texts;
@@ -605,11 +615,7 @@ int labelLack(const QLabel *label, int size, Qt::Orientation along)
 
 } // namespace
 
-} // namespace textfit
-
-using namespace textfit;
-
-int TTextFit::lack(const QWidget *control, int width)
+int controlLack(const QWidget *control, int width)
 {
     int missing = 0;
     if (const auto *label = qobject_cast<const QLabel *>(control)) {
@@ -628,17 +634,7 @@ int TTextFit::lack(const QWidget *control, int width)
     return qMax(0, missing);
 }
 
-void TTextFit::setWidestText(QWidget *control, const QStringList &texts)
-{
-    control->setProperty(FieldTextsProperty, texts);
-}
-
-int TTextFit::lack(const QWidget *control)
-{
-    return lack(control, control->width());
-}
-
-int TTextFit::heightLack(const QWidget *control, int height)
+int controlHeightLack(const QWidget *control, int height)
 {
     int missing = 0;
     if (const auto *button = qobject_cast<const QAbstractButton *>(control))
@@ -654,7 +650,4 @@ int TTextFit::heightLack(const QWidget *control, int height)
     return qMax(0, missing);
 }
 
-int TTextFit::heightLack(const QWidget *control)
-{
-    return heightLack(control, control->height());
-}
+} // namespace textfit

@@ -6,6 +6,43 @@
 
 namespace textfit {
 
+namespace {
+
+// A widget's fit state, kept as one of its children so that it goes with it.
+class FitStateHolder : public QObject
+{
+public:
+    explicit FitStateHolder(QWidget *widget)
+        : QObject(widget)
+    {
+    }
+
+    FitState state;
+};
+
+FitStateHolder *holderOf(const QWidget *widget)
+{
+    for (QObject *child : widget->children()) {
+        if (auto *holder = dynamic_cast<FitStateHolder *>(child))
+            return holder;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+FitState &fitState(QWidget *widget)
+{
+    FitStateHolder *holder = holderOf(widget);
+    return (holder ? holder : new FitStateHolder(widget))->state;
+}
+
+const FitState *keptFitState(const QWidget *widget)
+{
+    const FitStateHolder *holder = holderOf(widget);
+    return holder ? &holder->state : nullptr;
+}
+
 bool fixedWidth(const QWidget *widget)
 {
     return widget->minimumWidth() == widget->maximumWidth();

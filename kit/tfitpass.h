@@ -5,6 +5,8 @@
 // and the widgets it looks at.
 
 #include <QList>
+#include <QSize>
+#include <QStringList>
 
 class QLayout;
 class QWidget;
@@ -21,8 +23,9 @@ public:
     {
     }
 
-    // Whether to grow: a check notes that it would.
-    bool grow()
+    // Records that something lacks room; true where this pass mends it
+    // (a check only records it).
+    bool recordLack()
     {
         grew = true;
         return apply;
@@ -33,6 +36,22 @@ public:
     const bool apply;
     bool grew = false;
 };
+
+// What the fit keeps with a widget from one pass to the next.
+struct FitState
+{
+    // The texts a control is measured by beside its own (setWidestText).
+    QStringList widestTexts;
+    // The least size the fit last gave a window, and the window's own least
+    // size before it; invalid until the fit gives one.
+    QSize fitMinimum;
+    QSize ownMinimum;
+};
+
+// The state kept with a widget, made on first use.
+FitState &fitState(QWidget *widget);
+// The state kept with a widget; null where none was made.
+const FitState *keptFitState(const QWidget *widget);
 
 bool fixedWidth(const QWidget *widget);
 bool fixedHeight(const QWidget *widget);

@@ -8,7 +8,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
-#include <QVariant>
 
 namespace textfit {
 
@@ -41,17 +40,14 @@ void relayoutUp(QWidget *widget, const QWidget *root)
     }
 }
 
-const char *const FitMinimumProperty = "px920FitMinimum";
-const char *const OwnMinimumProperty = "px920OwnMinimum";
-
 // The least size a window gave itself (its prescribed size), which the fit
 // raises but never lowers; a least size set since the last fit is the
 // window's own again.
 QSize ownMinimum(const QWidget *root)
 {
-    const QVariant fitted = root->property(FitMinimumProperty);
-    if (fitted.isValid() && fitted.toSize() == root->minimumSize())
-        return root->property(OwnMinimumProperty).toSize();
+    const FitState *kept = keptFitState(root);
+    if (kept && kept->fitMinimum.isValid() && kept->fitMinimum == root->minimumSize())
+        return kept->ownMinimum;
     return root->minimumSize();
 }
 
@@ -88,7 +84,7 @@ void fitRows(Fitting &fitting, const QWidget *root, WRowsArea *rows, const QSize
         const QSize least = rows->QScrollArea::minimumSizeHint().boundedTo(need);
         wanted = wanted.expandedTo(least);
     }
-    if (wanted == rows->minimumSize() || !fitting.grow())
+    if (wanted == rows->minimumSize() || !fitting.recordLack())
         return;
     rows->setMinimumSize(wanted);
     relayoutUp(rows, root);
@@ -105,7 +101,7 @@ void fitTitle(Fitting &fitting, QWidget *root)
         return;
     const int least = ownMinimum(root).expandedTo(root->minimumSizeHint()).width();
     const int lack = titleLack(root, least);
-    if (lack == 0 || !fitting.grow())
+    if (lack == 0 || !fitting.recordLack())
         return;
     // The window's frame around its contents is its layout's margins.
     const QMargins frame = root->layout() ? root->layout()->contentsMargins() : QMargins();
@@ -149,13 +145,15 @@ void fitWindow(Fitting &fitting, QWidget *root, const QList<QWidget *> &widgets)
     QSize size = root->size().expandedTo(least);
     if (size != root->size() && room.isValid())
         size = size.boundedTo(room).expandedTo(least);
-    if ((least == root->minimumSize() && size == root->size()) || !fitting.grow())
+    if ((least == root->minimumSize() && size == root->size()) || !fitting.recordLack())
         return;
     const QSize before = root->size();
-    root->setProperty(OwnMinimumProperty, ownMinimum(root));
+    const QSize own = ownMinimum(root);
+    FitState &state = fitState(root);
+    state.ownMinimum = own;
     // A larger least size resizes the window by itself.
     root->setMinimumSize(least);
-    root->setProperty(FitMinimumProperty, least);
+    state.fitMinimum = least;
     root->resize(size);
     if (root->size() != before)
         keepInRoom(root, room);

@@ -6,6 +6,7 @@
 #include "ttextfit.h"
 
 #include "tfitgrowth.h"
+#include "tfitmeasure.h"
 #include "tfitpass.h"
 #include "tfitwindow.h"
 #include "wrowsarea.h"
@@ -17,7 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-using namespace textfit;
+namespace textfit {
 
 namespace {
 
@@ -206,26 +207,53 @@ private:
 
 } // namespace
 
+} // namespace textfit
+
+int TTextFit::lack(const QWidget *control, int width)
+{
+    return textfit::controlLack(control, width);
+}
+
+int TTextFit::lack(const QWidget *control)
+{
+    return lack(control, control->width());
+}
+
+int TTextFit::heightLack(const QWidget *control, int height)
+{
+    return textfit::controlHeightLack(control, height);
+}
+
+int TTextFit::heightLack(const QWidget *control)
+{
+    return heightLack(control, control->height());
+}
+
+void TTextFit::setWidestText(QWidget *control, const QStringList &texts)
+{
+    textfit::fitState(control).widestTexts = texts;
+}
+
 void TTextFit::fit(QWidget *root)
 {
-    fitSettled(root);
+    textfit::fitSettled(root);
 }
 
 void TTextFit::keepFitting(QWidget *root)
 {
-    fitSettled(root);
-    if (root->findChild<QObject *>(QLatin1String(KeeperName), Qt::FindDirectChildrenOnly))
+    textfit::fitSettled(root);
+    if (root->findChild<QObject *>(QLatin1String(textfit::KeeperName), Qt::FindDirectChildrenOnly))
         return;
     // A window opens inside its room, where its rows let it: a size its own
     // code gave it to hold its contents is bounded there.
-    const QSize room = roomOf(root);
+    const QSize room = textfit::roomOf(root);
     if (room.isValid()) {
         const QSize size = root->size().boundedTo(room).expandedTo(root->minimumSize());
         if (size != root->size()) {
             root->resize(size);
-            fitSettled(root);
+            textfit::fitSettled(root);
         }
-        keepInRoom(root, room);
+        textfit::keepInRoom(root, room);
     }
-    new FitKeeper(root);
+    new textfit::FitKeeper(root);
 }

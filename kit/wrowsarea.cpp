@@ -11,6 +11,12 @@ WRowsArea::WRowsArea(QWidget *rows)
     setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setWidget(rows);
+    // The window's background shows through. Filled, the viewport (which
+    // takes no colour of its own) counts as opaque, so the window beneath
+    // does not paint there either: beside rows of fixed width in a wider
+    // window the area's colour showed through as a grey block.
+    viewport()->setAutoFillBackground(false);
+    rows->setAutoFillBackground(false);
 }
 
 QSize WRowsArea::rowsNeed() const

@@ -10,6 +10,9 @@ px920_packages=(
     fonts-dejavu-core
     # tshark and capinfos read the trace tests' PCAP files back
     tshark
+    # the start-size tests run the program under a real X server and window
+    # manager; xprop and xwininfo read the frame as the manager drew it
+    xvfb openbox x11-utils
 )
 
 px920_install_deps() {

@@ -108,13 +108,22 @@ namespace {
 QRect g_startScreen;
 } // namespace
 
-QSize PX920::startSize(const QFont &font, const QSize &available, const QSize &frame)
+QSize PX920::startSize(const QFont &font, const QSize &available)
 {
     const QSize prescribed(900, 600);
     const double prescribedPixels = 9.0 * 96.0 / 72.0;
     const double pixels = QFontInfo(font).pixelSize();
     const QSize grown = prescribed * qMax(1.0, pixels / prescribedPixels);
-    return available.isValid() ? grown.boundedTo(available - frame) : grown;
+    return available.isValid() ? grown.boundedTo(available) : grown;
+}
+
+QRect PX920::frameInside(const QRect &client, const QMargins &frame, const QRect &available)
+{
+    const QRect outer = client.marginsAdded(frame);
+    const QSize size = outer.size().boundedTo(available.size());
+    const QPoint at(qBound(available.left(), outer.left(), available.right() + 1 - size.width()),
+                    qBound(available.top(), outer.top(), available.bottom() + 1 - size.height()));
+    return QRect(at, size).marginsRemoved(frame);
 }
 
 void PX920::setStartScreen(const QRect &available)
@@ -131,13 +140,34 @@ void PX920::placeAtStart()
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             available = screen->availableGeometry();
     }
-    const QSize frame = frameGeometry().size() - size();
-    const QSize size = startSize(font(), available.size(), frame);
+    const QSize size = startSize(font(), available.size());
     resize(size);
     if (available.isValid()
-        && (size.width() + frame.width() >= available.width()
-            || size.height() + frame.height() >= available.height()))
+        && (size.width() >= available.width() || size.height() >= available.height()))
         move(available.topLeft());
+    startArea = available;
+    startGiven = size;
+}
+
+// Under X11 the frame is known only once the window is mapped and the window
+// manager has put it in its frame, which moves the window: the frame is
+// fitted then, once.
+void PX920::fitFrameAtStart()
+{
+    const QRect client = geometry();
+    const QRect outer = frameGeometry();
+    if (!startArea.isValid() || client.size() != startGiven) {
+        startArea = QRect();
+        return;
+    }
+    if (!isVisible() || outer == client)
+        return;
+    const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                         outer.right() - client.right(), outer.bottom() - client.bottom());
+    const QRect inside = frameInside(client, frame, startArea);
+    startArea = QRect();
+    if (inside != client)
+        setGeometry(inside);
 }
 
 PX920::~PX920()
@@ -586,6 +616,9 @@ void PX920::showStatus(const QString &text)
 
 bool PX920::event(QEvent *event)
 {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize
+        || event->type() == QEvent::Show)
+        fitFrameAtStart();
     // An empty status tip clears the status bar; while a message has time
     // left it comes back instead. A tip shown meanwhile still shows.
     if (event->type() == QEvent::StatusTip

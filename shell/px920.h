@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QList>
+#include <QMargins>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -50,9 +51,13 @@ public:
     // The size the window opens with where the settings file gives none:
     // 900 x 600 for a desktop font of 9 pt at 96 dpi (12 pixels), in
     // proportion to a larger font or a denser desktop, within the available
-    // area of the screen (less the window's frame where it is known).
-    static QSize startSize(const QFont &font, const QSize &available,
-                           const QSize &frame = QSize(0, 0));
+    // area of the screen. The window's frame is known only once the window
+    // manager has drawn it (frameInside then keeps it on the screen).
+    static QSize startSize(const QFont &font, const QSize &available);
+    // Where a window of this client rectangle and frame goes for the whole
+    // frame to lie inside available: moved as little as it takes, and made
+    // smaller only where the frame is larger than the area.
+    static QRect frameInside(const QRect &client, const QMargins &frame, const QRect &available);
     // The available area of the screen a new main window opens on: the
     // primary screen's, or the one a test stands for (an invalid rectangle
     // gives the primary screen's again).
@@ -149,6 +154,9 @@ protected:
 private:
     // The start size and place (startSize) on the screen it opens on.
     void placeAtStart();
+    // Once the window manager has framed the window, the whole frame is put
+    // inside the area the window started in (frameInside).
+    void fitFrameAtStart();
     void createActions();
     void createMenus();
     void createToolBars();
@@ -257,6 +265,11 @@ private:
     // open waits here for that question to be answered.
     QPointer<WWinSub> waitingRead;
     bool askingRead = false;
+    // The screen area of the start size and the size, until the frame is
+    // fitted in it; a geometry from the settings file, or any size given
+    // since, is kept as it is.
+    QRect startArea;
+    QSize startGiven;
     TPageRegistry pages;
 
     QSignalMapper *pageMapper = nullptr;

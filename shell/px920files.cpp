@@ -212,8 +212,10 @@ void PX920::loadSettings()
     for (const QScreen *screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
     QRect rect;
-    if (TSettingsFile::saneGeometry(place, screens, minimumSize(), &rect))
+    if (TSettingsFile::saneGeometry(place, screens, minimumSize(), &rect)) {
         setGeometry(rect);
+        startArea = QRect();
+    }
 }
 
 void PX920::saveSettings()

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QIcon>
@@ -112,13 +113,19 @@ void WDevBoard::buildForm()
               label->setObjectName(QLatin1String(name));
               return label;
           };
+    // A caption keeps a space before the value beside it, where its column is
+    // no wider than its text (a denser desktop's font).
+    const int space = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
+    auto addCaption = [addLabel, space](const QString &text, int row, int column, int columns = 1) {
+        addLabel(text, row, column, columns)->setContentsMargins(0, 0, space, 0);
+    };
 
-    addLabel(tr8("Модель") + QLatin1Char(':'), 1, 0);
+    addCaption(tr8("Модель") + QLatin1Char(':'), 1, 0);
     lblModel = addValue("model", none, 1, 1);
-    addLabel(QStringLiteral("MAC:"), 1, 2);
+    addCaption(QStringLiteral("MAC:"), 1, 2);
     lblMac = addValue("mac", QStringLiteral("00:00:00:00:00:00"), 1, 3);
 
-    addLabel(tr8("Сер. ном") + QStringLiteral(".:"), 2, 0);
+    addCaption(tr8("Сер. ном") + QStringLiteral(".:"), 2, 0);
     lblSerial = new QLabel(none, head);
     lblSerial->setObjectName(QStringLiteral("serial"));
     spSerial = new QSpinBox(head);
@@ -126,7 +133,7 @@ void WDevBoard::buildForm()
     spSerial->setRange(TBoardId::SerialMin, TBoardId::SerialMax);
     spSerial->setSingleStep(1);
     spSerial->setFixedHeight(RowHeight);
-    addLabel(tr8("Дата") + QLatin1Char(':'), 2, 2);
+    addCaption(tr8("Дата") + QLatin1Char(':'), 2, 2);
     lblDate = new QLabel(none, head);
     lblDate->setObjectName(QStringLiteral("date"));
     edDate = new QDateEdit(QDate::currentDate(), head);
@@ -145,19 +152,19 @@ void WDevBoard::buildForm()
         edDate->hide();
     }
 
-    addLabel(QStringLiteral("DSP ") + tr8("ПО") + QLatin1Char(':'), 3, 0);
+    addCaption(QStringLiteral("DSP ") + tr8("ПО") + QLatin1Char(':'), 3, 0);
     lblDsp = addValue("dsp", none, 3, 1);
-    addLabel(QStringLiteral("MCU ") + tr8("ПО") + QLatin1Char(':'), 3, 2);
+    addCaption(QStringLiteral("MCU ") + tr8("ПО") + QLatin1Char(':'), 3, 2);
     lblMcu = addValue("mcu", none, 3, 3);
     // The ids of 18 characters across the value columns.
-    addLabel(QStringLiteral("DSP DIE:"), 4, 0);
+    addCaption(QStringLiteral("DSP DIE:"), 4, 0);
     lblDspDie = addValue("dspDie", none, 4, 1, 3);
-    addLabel(QStringLiteral("MCU UID:"), 5, 0);
+    addCaption(QStringLiteral("MCU UID:"), 5, 0);
     lblMcuUid = addValue("mcuUid", none, 5, 1, 3);
-    addLabel(QStringLiteral("DSP CHIP:"), 6, 0);
+    addCaption(QStringLiteral("DSP CHIP:"), 6, 0);
     lblDspChip = addValue("dspChip", none, 6, 1);
 
-    addLabel(tr8("Редактировать текст описания") + QLatin1Char(':'), 7, 0, 3);
+    addCaption(tr8("Редактировать текст описания") + QLatin1Char(':'), 7, 0, 3);
     chkText = new QCheckBox(head);
     chkText->setObjectName(QStringLiteral("chkText"));
     chkText->setFixedSize(20, 20);

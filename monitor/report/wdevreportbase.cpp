@@ -1,5 +1,7 @@
 #include "wdevreportbase.h"
 
+#include "wreportbar.h"
+
 #include "monitor/report/treporttext.h"
 #include "monitor/report/wgraphicsled.h"
 #include "kit/ttextfit.h"
@@ -284,7 +286,7 @@ QWidget *WDevReportBase::makeValue(const TRepRow &row, QWidget *group,
     const double width = valueWidth(fractions, contentsRect().width());
     switch (row.kind) {
     case TRepKind::Bar: {
-        auto *bar = new QProgressBar(group);
+        auto *bar = new WReportBar(group);
         initBar(bar, width);
         return bar;
     }

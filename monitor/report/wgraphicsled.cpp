@@ -8,6 +8,8 @@
 #include <QPen>
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 const QColor OnColor = Qt::green;
 
@@ -68,6 +70,12 @@ void WGraphicsLed::addText(int index, const QString &text)
     labels.append({index, scene()->addSimpleText(text, ledFont())});
 }
 
+namespace {
+// The room kept between a text's ink box and the ring's centre line: half
+// the ring's line.
+const double RingRoom = 0.5;
+} // namespace
+
 double WGraphicsLed::scaleForTexts() const
 {
     // The least sizes as the row has them: whole pixels.
@@ -77,14 +85,17 @@ double WGraphicsLed::scaleForTexts() const
         return 1;
     const double diameter = qMin(0.8 * pitch, height);
     const QFontMetricsF metrics(ledFont());
-    // A text's line starts at its LED's top, (height - diameter) / 2 down,
-    // and ends inside the row; every LED keeps that room for a number, so
-    // that the rows of a page keep one look.
-    double scale = metrics.height() / ((height + diameter) / 2);
+    // A text's line, centred on its LED, lies inside the row.
+    double scale = metrics.height() / height;
     // Each text keeps a space to the texts of the LEDs beside it.
     const double gap = metrics.horizontalAdvance(QLatin1Char(' '));
-    for (const Label &label : labels)
+    for (const Label &label : labels) {
         scale = qMax(scale, (label.item->boundingRect().width() + gap) / pitch);
+        // Its ink, centred in the ring, lies wholly inside it: the ring
+        // grows with the row until the ink's corners are inside.
+        const QRectF ink = metrics.tightBoundingRect(label.item->text());
+        scale = qMax(scale, (std::hypot(ink.width(), ink.height()) + 2 * RingRoom) / diameter);
+    }
     return qMax(1.0, scale);
 }
 
@@ -109,11 +120,14 @@ void WGraphicsLed::layOut()
         const QPointF centre((i + 0.5) * pitch, h / 2.0);
         led->setPos(centre - led->boundingRect().center());
     }
-    // Centred on its LED, its top at the LED's top: over the circle's upper part.
+    // The ink centred in its LED's ring: a text placed by its line's top
+    // would put its digits on the ring, where the circle is narrow.
+    const QFontMetricsF metrics(ledFont());
     for (const Label &label : qAsConst(labels)) {
         const QGraphicsEllipseItem *led = leds.at(label.led);
-        const QRectF box = led->mapRectToScene(led->rect());
-        label.item->setPos(box.center().x() - label.item->boundingRect().width() / 2.0,
-                           box.top());
+        const QPointF centre = led->mapRectToScene(led->rect()).center();
+        const QRectF ink = metrics.tightBoundingRect(label.item->text())
+                               .translated(0, metrics.ascent());
+        label.item->setPos(centre - ink.center());
     }
 }

@@ -14,8 +14,9 @@ class QGraphicsSimpleTextItem;
 // The numbers and labels are drawn in a fixed font given in points, which
 // grows with the desktop's DPI while the row's pixel sizes would not: the
 // cell width and height given are the least sizes, and the whole row grows
-// in proportion where its font needs more, so that every text stays inside
-// the row and a space apart from its neighbours.
+// in proportion where its font needs more, so that every text, centred in
+// its LED, stays inside the LED's ring and a space apart from its
+// neighbours.
 class WGraphicsLed : public QGraphicsView
 {
 public:
@@ -24,8 +25,8 @@ public:
     uchar count() const { return uchar(leds.size()); }
     // An index at or beyond the count is ignored.
     void setLed(uchar index, bool on);
-    // Adds a text over the top of an LED; earlier labels stay. The row grows
-    // where the text needs more room than it has.
+    // Adds a text inside an LED; earlier labels stay. The row grows where
+    // the text needs more room than it has.
     void setLabel(uchar index, const QString &text);
     bool isOn(uchar index) const;
 

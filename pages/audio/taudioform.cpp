@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QDial>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -92,10 +94,21 @@ QWidget *TAudioForm::newDialCell(QWidget *parent, const QString &caption, QWidge
     auto *ends = new QHBoxLayout;
     ends->setContentsMargins(0, 0, 0, 0);
     ends->setSpacing(4);
-    ends->addWidget(new QLabel(left, column), 0, Qt::AlignLeft);
+    auto *leftEnd = new QLabel(left, column);
+    auto *rightEnd = new QLabel(right, column);
+    ends->addWidget(leftEnd, 0, Qt::AlignLeft);
     ends->addStretch();
-    ends->addWidget(new QLabel(right, column), 0, Qt::AlignRight);
+    ends->addWidget(rightEnd, 0, Qt::AlignRight);
     dialStack->addLayout(ends);
+    // The dial grows with a larger font, as its texts do, and is never so
+    // narrow that its end texts meet under it: they stay at its two ends.
+    const QFontMetrics metrics(cell->fontMetrics());
+    const int grown = qRound(DialSize * qMax(1.0, QFontInfo(cell->font()).pixelSize() / 12.0));
+    const int apart = leftEnd->sizeHint().width() + rightEnd->sizeHint().width()
+        + 3 * metrics.horizontalAdvance(QLatin1Char(' '));
+    const int size = qMax(grown, apart);
+    if (size > dial->width())
+        dial->setFixedSize(size, size);
     stack->addWidget(column, 0, Qt::AlignHCenter);
     return cell;
 }

@@ -27,7 +27,8 @@ public:
     static QFrame *newGroup(QWidget *parent, const QString &title, QGridLayout **cells);
     // A dial's cell, top to bottom: the caption (when not empty), the value
     // control with its unit beside it, the dial, and under the dial the texts
-    // of its left and right ends.
+    // of its left and right ends. A larger font makes the dial larger in
+    // proportion, and wide enough for its end texts to stay at its ends.
     static QWidget *newDialCell(QWidget *parent, const QString &caption, QWidget *value,
                                 const QString &unit, QDial *dial, const QString &left,
                                 const QString &right);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QDial>
 #include <QDoubleSpinBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -88,6 +89,8 @@ private slots:
     void levelZeroRecords();
     void agcDialTexts_data();
     void agcDialTexts();
+    void dialEndTextsAtItsEnds_data();
+    void dialEndTextsAtItsEnds();
     void typedValuesSnap_data();
     void typedValuesSnap();
     void defaultsByInterfaceWord_data();
@@ -155,6 +158,39 @@ void TstCodecInp::agcDialTexts()
     d->setValue(value == 0 ? d->maximum() : 0);
     d->setValue(value);
     QCOMPARE(w.find<QLineEdit>(qPrintable(dial + QStringLiteral("Text")))->text(), text);
+}
+
+void TstCodecInp::dialEndTextsAtItsEnds_data()
+{
+    addDesktopFontRows();
+}
+
+// Each dial's end texts stand under its two ends, apart from each other,
+// not side by side under a dial that kept its size while the font grew: the
+// dial grows with the font, and is 60 x 60 for a font of 12 pixels or less.
+void TstCodecInp::dialEndTextsAtItsEnds()
+{
+    QFETCH(int, points);
+    const DesktopFont font(points);
+    Window w(0, 1);
+    w.win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.win.get()));
+    settleLayouts();
+    const QList<QDial *> dials = w.win->findChildren<QDial *>();
+    QVERIFY(!dials.isEmpty());
+    for (QDial *dial : dials) {
+        QWidget *column = dial->parentWidget();
+        const QList<QLabel *> ends = column->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(ends.size(), 2);
+        const int space = ends.at(0)->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        const int gap = ends.at(1)->x() + (ends.at(1)->width() - ends.at(1)->sizeHint().width())
+            - (ends.at(0)->x() + ends.at(0)->sizeHint().width());
+        QVERIFY2(gap >= 2 * space, qPrintable(dial->objectName() + QStringLiteral(": %1 px").arg(gap)));
+        QVERIFY2(dial->width() >= 60 * QFontInfo(w.win->font()).pixelSize() / 12 - 1,
+                 qPrintable(dial->objectName()));
+    }
+    if (QFontInfo(w.win->font()).pixelSize() <= 12)
+        QCOMPARE(dials.first()->size(), QSize(60, 60));
 }
 
 void TstCodecInp::typedValuesSnap_data()

@@ -1,3 +1,4 @@
+#include "desktopfont.h"
 #include "guarded.h"
 #include "tests/shell/formrow.h"
 
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -72,6 +74,7 @@ private slots:
     void loadAndStore();
     void atMostOneRadioPerChannel();
     void resetAndClose();
+    void channelsSpacedAlike();
 };
 
 void TstNetMux::levelZeroWritesDefaults()
@@ -148,6 +151,25 @@ void TstNetMux::resetAndClose()
     page.click("Закрыть");
     QCOMPARE(closed.count(), 1);
     QCOMPARE(table.section(), routed);
+}
+
+// On a larger font the interface column takes its room from the channels'
+// alike: no channel's boxes are packed against their neighbours while
+// others keep their spacing.
+void TstNetMux::channelsSpacedAlike()
+{
+    const DesktopFont font(14);
+    Guarded table(8);
+    Page page(table, 1);
+    page.win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.win.get()));
+    settleLayouts();
+    QList<int> steps;
+    for (int i = 1; i < page.rad1.size(); ++i)
+        steps << page.rad1.at(i)->geometry().center().x() - page.rad1.at(i - 1)->geometry().center().x();
+    const auto [least, most] = std::minmax_element(steps.cbegin(), steps.cend());
+    QVERIFY2(*most - *least <= 2, qPrintable(QStringLiteral("steps %1 to %2").arg(*least).arg(*most)));
+    QVERIFY(*least > page.rad1.first()->width());
 }
 
 QTEST_MAIN(TstNetMux)

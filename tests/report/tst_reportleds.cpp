@@ -1,7 +1,8 @@
 // The LED rows of the statistics windows on a desktop at 150 % (a logical
 // DPI of 144), at the desktop's fonts, with the emulated controller's
-// records: every number and label drawn over an LED is whole inside its row
-// and a space apart from its neighbours', judged from what the row paints.
+// records: every number and label drawn in an LED is whole inside its row,
+// inside its LED's ring and a space apart from its neighbours', judged from
+// what the row paints.
 
 #include "desktopfont.h"
 #include "inkprobe.h"
@@ -16,10 +17,13 @@
 #include "temuport.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsEllipseItem>
 #include <QGraphicsSimpleTextItem>
+#include <QPainter>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace InkProbe;
@@ -28,6 +32,53 @@ using namespace ReportWinProbe;
 namespace {
 
 const int Points[] = {9, 14};
+
+// The LED a text stands over: the one whose centre is nearest the text's.
+const QGraphicsEllipseItem *ledUnder(WGraphicsLed *row, const QGraphicsItem *text)
+{
+    const QGraphicsEllipseItem *nearest = nullptr;
+    double best = 0;
+    const double x = text->sceneBoundingRect().center().x();
+    for (QGraphicsItem *item : row->scene()->items()) {
+        auto *led = dynamic_cast<QGraphicsEllipseItem *>(item);
+        if (!led)
+            continue;
+        const double away = qAbs(led->sceneBoundingRect().center().x() - x);
+        if (!nearest || away < best) {
+            nearest = led;
+            best = away;
+        }
+    }
+    return nearest;
+}
+
+// The pixels of a text's ink that lie on or beyond its LED's ring, as the
+// row paints them: the text alone, each pixel judged by its centre against
+// the inner edge of the ring's line.
+int inkOnTheRing(WGraphicsLed *row, QGraphicsItem *text, const QGraphicsEllipseItem *led)
+{
+    const QRectF ring = row->viewportTransform().mapRect(led->mapRectToScene(led->rect()));
+    const double inside = ring.width() / 2 - led->pen().widthF() / 2;
+    const QColor background = backgroundOf(row);
+    QImage drawn(row->viewport()->size(), QImage::Format_RGB32);
+    drawn.fill(background);
+    {
+        const Alone alone(row->scene(), text);
+        QPainter painter(&drawn);
+        painter.setRenderHints(row->renderHints());
+        row->render(&painter, QRectF(drawn.rect()), row->viewport()->rect(), Qt::IgnoreAspectRatio);
+    }
+    int outside = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixel(x, y) == background.rgb())
+                continue;
+            const QPointF centre(x + 0.5 - ring.center().x(), y + 0.5 - ring.center().y());
+            outside += std::hypot(centre.x(), centre.y()) > inside ? 1 : 0;
+        }
+    }
+    return outside;
+}
 
 // What is wrong with the texts of one LED row, as painted.
 QStringList rowFaults(WGraphicsLed *row)
@@ -45,6 +96,12 @@ QStringList rowFaults(WGraphicsLed *row)
         if (!text)
             continue;
         texts << Text {text->text(), drawnInView(row, text)};
+        if (const QGraphicsEllipseItem *led = ledUnder(row, text)) {
+            const int outside = inkOnTheRing(row, text, led);
+            if (outside > 0)
+                faults << QStringLiteral("\"%1\" on its ring: %2 pixels").arg(text->text()).arg(outside)
+                    + QStringLiteral(" (a row of %1 x %2)").arg(row->width()).arg(row->height());
+        }
         space = QFontMetricsF(text->font()).horizontalAdvance(QLatin1Char(' '));
     }
     std::sort(texts.begin(), texts.end(),

@@ -73,6 +73,8 @@ private slots:
     void startsAsTheTerminal();
     void startSizeFollowsTheFont_data();
     void startSizeFollowsTheFont();
+    void frameGoesInside_data();
+    void frameGoesInside();
     void menusAndToolBars();
     void panelActionsFollowThePanels();
     void logNewestLineFirst();
@@ -150,29 +152,71 @@ void TstMainWindow::startsAsTheTerminal()
 void TstMainWindow::startSizeFollowsTheFont_data()
 {
     QTest::addColumn<int>("pixels");
-    QTest::addColumn<QSize>("available");
-    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("available");
     QTest::addColumn<QSize>("size");
-    const QSize screen(1366, 768);
-    QTest::newRow("9 pt at 96 dpi") << 12 << screen << QSize(0, 0) << QSize(900, 600);
-    QTest::newRow("a smaller font") << 10 << screen << QSize(0, 0) << QSize(900, 600);
-    QTest::newRow("12 pt") << 16 << QSize(1600, 1200) << QSize(0, 0) << QSize(1200, 800);
-    QTest::newRow("9 pt at 144 dpi") << 18 << screen << QSize(0, 0) << QSize(1350, 768);
-    QTest::newRow("14 pt, with a frame") << 19 << screen << QSize(8, 30) << QSize(1358, 738);
-    QTest::newRow("a small screen") << 12 << QSize(800, 600) << QSize(0, 0) << QSize(800, 600);
+    const QRect screen(0, 0, 1366, 768);
+    // An invalid size: grown to the area, frame and all.
+    QTest::newRow("9 pt at 96 dpi") << 12 << screen << QSize(900, 600);
+    QTest::newRow("a smaller font") << 10 << screen << QSize(900, 600);
+    QTest::newRow("12 pt") << 16 << QRect(0, 0, 1600, 1200) << QSize(1200, 800);
+    QTest::newRow("9 pt at 144 dpi") << 18 << screen << QSize();
+    QTest::newRow("14 pt, a panel above") << 19 << QRect(0, 30, 1366, 738) << QSize();
+    QTest::newRow("a small screen") << 12 << QRect(0, 0, 800, 600) << QSize();
 }
 
-// 900 x 600 is the size for 9 pt at 96 dpi: a larger font grows it in
-// proportion, and the screen's available area bounds it.
+// 900 x 600 is the size for 9 pt at 96 dpi (12 pixels): a larger font grows
+// it in proportion, and the window opens inside the screen's available area
+// with its frame (the test platform's; a real window manager's in
+// tests/desktop).
 void TstMainWindow::startSizeFollowsTheFont()
 {
     QFETCH(int, pixels);
-    QFETCH(QSize, available);
-    QFETCH(QSize, frame);
+    QFETCH(QRect, available);
     QFETCH(QSize, size);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixels);
-    QCOMPARE(PX920::startSize(font, available, frame), size);
+    delete w.data();
+    QFont desktop(QStringLiteral("DejaVu Sans"));
+    desktop.setPixelSize(pixels);
+    QApplication::setFont(desktop);
+    PX920::setStartScreen(available);
+    PX920 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const QRect frame = window.frameGeometry();
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                      .arg(frame.x()).arg(frame.y())
+                                                      .arg(frame.width()).arg(frame.height())));
+    if (size.isValid())
+        QCOMPARE(window.size(), size);
+    else
+        QVERIFY(frame.width() == available.width() || frame.height() == available.height());
+}
+
+// Once the window manager has framed the window, the whole frame goes inside
+// the area: moved as little as it takes, smaller only where it must be.
+void TstMainWindow::frameGoesInside_data()
+{
+    QTest::addColumn<QRect>("client");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("inside");
+    const QRect screen(0, 0, 1366, 768);
+    QTest::newRow("inside already") << QRect(100, 100, 900, 600) << screen << QRect(100, 100, 900, 600);
+    QTest::newRow("taller than the screen")
+        << QRect(0, 0, 1350, 900) << screen << QRect(2, 24, 1350, 740);
+    QTest::newRow("past the right edge")
+        << QRect(600, 100, 900, 600) << screen << QRect(464, 100, 900, 600);
+    QTest::newRow("a panel above") << QRect(0, 0, 1366, 768) << QRect(0, 30, 1366, 738)
+                                   << QRect(2, 54, 1362, 710);
+}
+
+void TstMainWindow::frameGoesInside()
+{
+    QFETCH(QRect, client);
+    QFETCH(QRect, available);
+    QFETCH(QRect, inside);
+    // An openbox frame: a title bar above, borders of 2 px, a handle below.
+    const QMargins frame(2, 24, 2, 4);
+    QCOMPARE(PX920::frameInside(client, frame, available), inside);
 }
 
 void TstMainWindow::menusAndToolBars()

@@ -1,7 +1,8 @@
 // Every registered page kind taken through the states a user can bring it
 // to: each choice box through each of its values, at the fonts of the
 // desktop. In every state no text is cut, nothing sticks out of its window,
-// no control lies under the button row and no two texts overlap.
+// no control lies under the button row, no two texts overlap, and every
+// widget of a laid-out container is in its layout, clear of its siblings.
 
 #include "desktopfont.h"
 #include "pagerig.h"
@@ -9,6 +10,7 @@
 #include "link/tlinkconfig.h"
 #include "shell/wdevconnect.h"
 
+#include <QLayout>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -48,10 +50,50 @@ bool within(const QWidget *widget, const QWidget *outer)
     return widget == outer || outer->isAncestorOf(widget);
 }
 
+// Whether a layout, or one nested in it, places the widget.
+bool laysOut(QLayout *layout, const QWidget *widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget || (item->layout() && laysOut(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+// The widgets of the containers below root that are laid out: none lies
+// outside its container's layout (left where it was made, over the rows),
+// and none overlaps a sibling. The parts of Qt's own controls are theirs.
+QStringList placementFaults(QWidget *root)
+{
+    QStringList faults;
+    QList<QWidget *> containers = visibleBelow(root);
+    containers.prepend(root);
+    for (QWidget *container : qAsConst(containers)) {
+        QLayout *layout = container->layout();
+        if (!layout || container->inherits("QMdiSubWindow"))
+            continue;
+        QList<QWidget *> placed;
+        for (QObject *child : container->children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (!widget || widget->isWindow() || !widget->isVisible())
+                continue;
+            if (!laysOut(layout, widget))
+                faults << described(widget) + QStringLiteral(" lies outside every layout");
+            for (const QWidget *other : qAsConst(placed)) {
+                if (widget->geometry().intersects(other->geometry()))
+                    faults << described(widget) + QStringLiteral(" overlaps ") + described(other);
+            }
+            placed << widget;
+        }
+    }
+    return faults;
+}
+
 // The faults of the visible controls of root as it stands.
 QStringList faultsShown(QWidget *root)
 {
-    QStringList faults = cutTexts(root);
+    QStringList faults = cutTexts(root) + placementFaults(root);
     const QWidget *row = root->findChild<QWidget *>(QStringLiteral("editButtons"));
     QList<QWidget *> texts;
     QList<QRect> rects;

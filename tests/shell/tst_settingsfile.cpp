@@ -295,9 +295,13 @@ void TstSettingsFile::storedGeometry()
     QCOMPARE(w->geometry(), expected);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    // Shown, the platform may still move it to fit its frame on the screen.
+    // Shown, the platform may still move it to fit its frame on the screen;
+    // the start size also shrinks to fit it.
     const QRect shown = w->geometry();
-    QCOMPARE(shown.size(), expected.size());
+    if (outcome == Default)
+        QVERIFY(screen.contains(w->frameGeometry()));
+    else
+        QCOMPARE(shown.size(), expected.size());
 
     // What is saved at exit is what the window had, so a bad place does not persist.
     closeWindow(w);

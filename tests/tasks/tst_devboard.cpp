@@ -1,3 +1,5 @@
+#include "desktopfont.h"
+
 #include "kit/tconfigimage.h"
 #include "kit/ttextfit.h"
 #include "link/tbytes.h"
@@ -5,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -36,6 +39,8 @@ private slots:
     void levelZeroWritesTheDefaults();
     void keepsItsFrame_data();
     void keepsItsFrame();
+    void valuesStandApartFromTheirCaptions_data();
+    void valuesStandApartFromTheirCaptions();
 
 private:
     WDevBoard *open(int level);
@@ -289,6 +294,41 @@ void TstDevBoard::keepsItsFrame()
             QVERIFY2(TTextFit::lack(widget) == 0, qPrintable(widget->objectName()));
     }
     area.removeSubWindow(page.get());
+}
+
+void TstDevBoard::valuesStandApartFromTheirCaptions_data()
+{
+    addDesktopFontRows();
+}
+
+// A value's text starts at least a space after its caption's, where the
+// caption's column is no wider than its text.
+void TstDevBoard::valuesStandApartFromTheirCaptions()
+{
+    QFETCH(int, points);
+    const DesktopFont font(points);
+    open(1);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    auto *grid = qobject_cast<QGridLayout *>(
+        page->findChild<QLabel *>(QStringLiteral("model"))->parentWidget()->layout());
+    QVERIFY(grid);
+    int pairs = 0;
+    for (const char *name : {"model", "mac", "serial", "date", "dsp", "mcu"}) {
+        auto *value = page->findChild<QLabel *>(QLatin1String(name));
+        int row, column, rowSpan, columnSpan;
+        grid->getItemPosition(grid->indexOf(value), &row, &column, &rowSpan, &columnSpan);
+        auto *caption = qobject_cast<QLabel *>(grid->itemAtPosition(row, column - 1)->widget());
+        QVERIFY(caption);
+        const QFontMetrics metrics = caption->fontMetrics();
+        const int captionEnd = caption->x() + caption->contentsMargins().left()
+            + metrics.horizontalAdvance(caption->text());
+        const int valueStart = value->x() + value->contentsMargins().left();
+        QVERIFY2(valueStart - captionEnd >= metrics.horizontalAdvance(QLatin1Char(' ')),
+                 qPrintable(caption->text() + QStringLiteral(" %1 px").arg(valueStart - captionEnd)));
+        ++pairs;
+    }
+    QCOMPARE(pairs, 6);
 }
 
 QTEST_MAIN(TstDevBoard)
