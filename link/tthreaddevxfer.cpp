@@ -223,15 +223,15 @@ int TThreadDev::exchange(TPkt *pkt, int timeout, int ask, int *transport)
             // A reply of its class that is not the size asked, met once more
             // after a sync, is its answer all the same: the caller judges
             // what it lacks.
-            const bool last = !(ask & AskExact) || attempt > 0;
-            if (whose == TReplyOrder::TWhose::Misfit && last)
+            const bool again = whose == TReplyOrder::TWhose::Misfit && attempt > 0;
+            if (again)
                 replies.take(&reply);
-            if (whose == TReplyOrder::TWhose::Own
-                || (whose == TReplyOrder::TWhose::Misfit && last)) {
+            if (whose == TReplyOrder::TWhose::Own || again) {
                 std::memcpy(pkt, &reply, size_t(n));
                 return n;
             }
-            // Another size than asked: its own may come, or have been lost.
+            // Another size than asked (only a read says so): its own may
+            // come, or have been lost.
             if (whose == TReplyOrder::TWhose::Misfit)
                 break;
             // The own reply may still come after a late one of an earlier
@@ -241,10 +241,7 @@ int TThreadDev::exchange(TPkt *pkt, int timeout, int ask, int *transport)
                 tellMismatch();
             }
         }
-        // A misfit, the first time: the next request syncs first, and a
-        // harmless one is that request.
-        if ((ask & AskExact) && attempt == 0)
-            continue;
-        return fail(XferStray, -1, false, false);
+        // The read, harmless, is asked once more: out of step, a sync
+        // goes first.
     }
 }
