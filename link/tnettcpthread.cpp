@@ -175,6 +175,27 @@ void TNetTcpThread::slReceive()
 {
     if (socket->state() != QAbstractSocket::ConnectedState)
         return;
+    // The frames that arrived together are handed over together: a reply
+    // that came right behind another waits as soon as the first is taken.
+    QVector<TNetPkt> batch;
+    takeFrames(batch);
+    int handed = 0;
+    {
+        QMutexLocker locker(&lock);
+        for (const TNetPkt &frame : batch) {
+            if (rxQueue.size() >= NetQueueLimit)
+                break;
+            rxQueue.append(frame);
+            ++handed;
+        }
+        rxCount.release(handed);
+    }
+    for (int i = 0; i < batch.size(); ++i)
+        emit sgReceive();
+}
+
+void TNetTcpThread::takeFrames(QVector<TNetPkt> &batch)
+{
     for (;;) {
         if (skipLeft > 0) {
             // An oversized frame: its body is thrown away as it arrives.
@@ -204,14 +225,7 @@ void TNetTcpThread::slReceive()
         frame.length = pendingLength;
         socket->read(reinterpret_cast<char *>(frame.packet), pendingLength);
         havePending = false;
-        {
-            QMutexLocker locker(&lock);
-            if (rxQueue.size() < NetQueueLimit) {
-                rxQueue.append(frame);
-                rxCount.release();
-            }
-        }
-        emit sgReceive();
+        batch.append(frame);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QSemaphore>
 #include <QString>
 #include <QThread>
+#include <QVector>
 
 class QTcpSocket;
 
@@ -72,6 +73,8 @@ protected:
     void run() override;
 
 private:
+    // The whole frames the socket holds; an oversized one is skipped.
+    void takeFrames(QVector<TNetPkt> &batch);
     void postMessage(const QString &text);
     void setState(bool c);
 

@@ -1,9 +1,5 @@
 #include "treplyorder.h"
 
-#include "tpkt.h"
-
-#include <cstring>
-
 void TReplyOrder::takesAnyReply(quint16 id, quint8 op)
 {
     anyReply = key(id, op);
@@ -29,108 +25,102 @@ bool TReplyOrder::settleUpTo(quint32 cls)
     return true;
 }
 
-bool TReplyOrder::isCopy(const TPkt *reply, int received, bool lastOnly) const
-{
-    for (int i = 0; i < Kept && last >= 0; ++i) {
-        const TTaken &t = taken[size_t((last - i + Kept) % Kept)];
-        if (t.size == received && std::memcmp(t.bytes.data(), reply, size_t(received)) == 0)
-            return true;
-        if (lastOnly)
-            break;
-    }
-    return false;
-}
-
-void TReplyOrder::remember(const TPkt *reply, int received)
-{
-    received = qBound(0, received, int(PktMaxSize));
-    last = (last + 1) % Kept;
-    TTaken &t = taken[size_t(last)];
-    t.size = received;
-    std::memcpy(t.bytes.data(), reply, size_t(received));
-}
-
-TReplyOrder::TWhose TReplyOrder::whose(const TPkt *reply, int received, quint16 id, quint8 op,
-                                       quint16 rds)
+TReplyOrder::TWhose TReplyOrder::whose(const TPkt *reply, const TAsked &asked)
 {
     const quint32 cls = key(reply->Id, reply->Op);
-    const bool ownClass = pktCheckReply(id, op, reply, received) == TReplyCheck::Accepted;
-    if (ownClass && cls == anyReply) {
-        // Whatever of its class comes answers it.
-        settleUpTo(cls);
-        remember(reply, received);
-        return TWhose::Own;
-    }
-    if (!ownClass)
-        return passing(reply, received);
-    // A copy of the reply taken last, where the request or the reply carries
-    // data: the request's own answer, or a repeat that its answer follows.
-    if (isCopy(reply, received, true) && (rds > 0 || received > PktHeaderSize))
-        return TWhose::Unsure;
-    // The oldest outstanding request of the reply's class is the one it may
-    // answer. For a request that had to wait for its class to be free, that is
-    // itself, the last one sent: then nothing before it can still come.
-    if (!settleUpTo(cls))
+    const quint32 own = key(asked.id, asked.op);
+    if (cls != own)
+        return passing(reply);
+    // The first outstanding request of the class is the one the reply
+    // answers: the waiting one, unless an earlier one is still owed.
+    const int at = pending.indexOf(cls);
+    if (at < 0) {
+        leaveStep();
         return TWhose::Stray;
-    remember(reply, received);
-    return TWhose::Own;
-}
-
-TReplyOrder::TWhose TReplyOrder::passing(const TPkt *reply, int received)
-{
-    const bool copy = isCopy(reply, received, false);
-    if (settleUpTo(key(reply->Id, reply->Op))) {
-        if (!copy)
-            remember(reply, received);
-        return TWhose::Earlier;
     }
-    return copy ? TWhose::Repeat : TWhose::Stray;
+    const bool waiting = cls == anyReply || at == pending.size() - 1;
+    if (waiting && asked.exactSize && reply->RdS != asked.rds) {
+        leaveStep();
+        return TWhose::Misfit;
+    }
+    settleUpTo(cls);
+    if (cls == anyReply && pending.isEmpty())
+        step = true;
+    if (waiting)
+        return TWhose::Own;
+    leaveStep();
+    return TWhose::Earlier;
 }
 
-void TReplyOrder::take(const TPkt *reply, int received)
+TReplyOrder::TWhose TReplyOrder::passing(const TPkt *reply)
 {
-    settleUpTo(key(reply->Id, reply->Op));
-    remember(reply, received);
+    const quint32 cls = key(reply->Id, reply->Op);
+    const bool settled = settleUpTo(cls);
+    leaveStep();
+    if (settled && syncCls == qint64(cls)) {
+        if (!pending.contains(cls)) {
+            // The sync's own: nothing sent before it can still come.
+            syncCls = -1;
+            step = pending.isEmpty();
+        } else {
+            syncHeard = true; // a reused sync's class answers, the oldest first
+        }
+    }
+    return settled ? TWhose::Earlier : TWhose::Stray;
 }
 
-bool TReplyOrder::blocks(quint16 id, quint8 op) const
+bool TReplyOrder::syncLapsed()
 {
-    const quint32 cls = key(id, op);
-    return cls != anyReply && pending.contains(cls);
+    if (syncCls < 0 || !syncHeard)
+        return false;
+    // Its class answered, and nothing more came within the whole wait: the
+    // ones before it were lost, and the reply was the sync's.
+    pending.erase(pending.begin(), pending.begin() + pending.lastIndexOf(quint32(syncCls)) + 1);
+    syncCls = -1;
+    syncHeard = false;
+    step = pending.isEmpty();
+    return step;
 }
 
-bool TReplyOrder::syncRequest(const QVector<quint32> &candidates, quint32 notCls, bool anyway,
-                              quint16 *id, quint8 *op) const
+TReplyOrder::TSyncPick TReplyOrder::pickSync(const QVector<quint32> &candidates, quint16 *id,
+                                             quint8 *op) const
 {
-    const int lastOfCls = pending.lastIndexOf(notCls);
-    auto before = [&](quint32 cls) {
-        const int at = pending.indexOf(cls);
-        return at >= 0 && at <= lastOfCls;
-    };
-    qint64 chosen = -1;
+    if (candidates.isEmpty())
+        return TSyncPick::None;
     for (quint32 cls : candidates) {
-        if (cls != notCls && !pending.contains(cls)) {
+        if (!pending.contains(cls)) {
+            *id = quint16(cls >> 8);
+            *op = quint8(cls & 0xFF);
+            return TSyncPick::Free;
+        }
+    }
+    // Not the class that takes any reply: another of it would not be told
+    // from the one outstanding.
+    quint32 chosen = candidates.first();
+    for (quint32 cls : candidates) {
+        if (qint64(cls) != anyReply) {
             chosen = cls;
             break;
         }
     }
-    for (int i = 0; chosen < 0 && i < candidates.size(); ++i) {
-        if (candidates.at(i) != notCls && !before(candidates.at(i)))
-            chosen = candidates.at(i);
-    }
-    for (int i = 0; chosen < 0 && anyway && i < candidates.size(); ++i) {
-        if (candidates.at(i) != notCls)
-            chosen = candidates.at(i);
-    }
-    if (chosen < 0)
-        return false;
+    const TSyncPick pick = TSyncPick::Reused;
     *id = quint16(chosen >> 8);
     *op = quint8(chosen & 0xFF);
-    return true;
+    return pick;
+}
+
+void TReplyOrder::syncSent(quint16 id, quint8 op)
+{
+    sent(id, op);
+    syncCls = key(id, op);
+    syncHeard = false;
+    leaveStep();
 }
 
 void TReplyOrder::clear()
 {
     pending.clear();
-    last = -1;
+    syncCls = -1;
+    syncHeard = false;
+    step = true;
 }

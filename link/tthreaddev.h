@@ -9,6 +9,7 @@
 #include "layout/timagelayout.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QSet>
 #include <QString>
@@ -23,6 +24,16 @@ struct TPkt;
 
 enum : int {
     XferTimeout = 5000, // ms, the time-out of every ordinary exchange
+};
+
+// How an exchange that brought no reply of its own ended.
+enum TXferFail : int {
+    XferTimedOut = -1, // no reply of its own within the time-out
+    XferLinkDown = -2, // no device or session, or it went meanwhile
+    XferNotSent = -3, // the request did not go out
+    XferShort = -4, // a reply shorter than a header
+    XferTooLong = -5, // longer than the road carries: not sent
+    XferStray = -6, // a reply of no request, or of the wrong size, ended the wait
 };
 
 // The controller's memory map.
@@ -43,9 +54,13 @@ enum : quint32 {
 
 // The worker thread of the link: one per connection, with its own event loop.
 // Every exchange with the controller runs here, one at a time, each bounded by
-// its time-out. The transport is left to the forms (USB, network); this base
-// holds the command dispatch, the connected state, the device block with the
-// identity record, the trace poll, the monitor routing and the packet trace.
+// its time-out. The roads (USB, network) carry the bytes: send, and receive
+// by a deadline; this base holds the one exchange loop over them and the rule
+// that keeps the link in step (tthreaddevxfer.cpp), the packet trace
+// (tthreaddevtrace.cpp), the SPI flash (tthreaddevspi.cpp) and the MCU flash
+// (tthreaddevmcu.cpp) transfers, the command dispatch, the connected state,
+// the device block with the identity record, the trace poll and the monitor
+// routing.
 //
 // Stopping: the link requests an interruption, ends the event loop and waits.
 // So every wait in a command must be bounded, and every loop of a long command
@@ -101,59 +116,93 @@ protected:
     virtual void setMonMask(quint8 op, quint8 ch, quint8 value) = 0;
     // After a failed exchange has been reported (USB: disconnects).
     virtual void onXferError();
-    // Fills the header, then exchange.
-    virtual int transact(TPkt *pkt, quint16 id, quint8 op, quint8 ch, quint16 wds, quint16 rds,
-                         int timeout);
-    // One request and its reply, within timeout ms. Call awaitStep first,
-    // wireRequest before sending, replies.sent once sent, replies.whose on
-    // every reply of 8 bytes or more (settleRepeat for an Unsure one),
-    // traceError on a failed transfer. Returns
-    // the bytes received, header included (at least 8), or a negative code;
-    // the reply's header is left in host order.
-    virtual int exchange(TPkt *pkt, int timeout) = 0;
 
-    // --- what putting the link back in step needs of the transport --------------
+    // --- what each road carries ---------------------------------------------------
     // Sends length bytes of pkt (its header in wire order) within ms: a
-    // positive count or a negative code.
+    // positive count or the transport's negative code.
     virtual int sendRaw(TPkt *pkt, int length, int ms) = 0;
     // One reply into pkt, its header left in wire order, by the deadline: the
-    // bytes received, or a negative code (the time-out's once it has passed).
+    // bytes received, or the transport's negative code (its time-out's once
+    // the deadline has passed).
     virtual int receiveRaw(TPkt *pkt, const QDeadlineTimer &deadline) = 0;
+    // A reply that already waits (the wait at most what the bus needs to
+    // say so), or a negative code when none does.
+    virtual int receiveWaiting(TPkt *pkt) = 0;
+    // How many replies wait now, where the road knows (else a bound).
+    virtual int waitingCount() const { return TReplyOrder::PendingMax; }
+    // Whether a transport code says the device or the session has gone.
+    virtual bool linkGone(int code) const = 0;
+    // Whether the road can carry a request now; an exchange without it fails
+    // at once, unreported (the network between sessions).
+    virtual bool roadOpen() const { return true; }
+    // Whether the road carries this request; one it does not is refused,
+    // with the road's own line, before anything is sent.
+    virtual bool carries(const TPkt *pkt);
+    // The reply wait of an exchange that asked for timeout ms: the ordinary
+    // one is a setting of the road (tests shorten it), any other stays.
+    virtual int replyWaitMs(int timeout) const;
+    // An exchange heard nothing at all within its time-out.
+    virtual void onSilence(quint16 id);
     // Harmless requests the controller always answers, Id << 8 | Op, in the
     // order a sync tries them: the device type, then the DSP identity (both
     // the DSP's own, answered also while the MCU runs its boot loader).
     virtual QVector<quint32> syncClasses() const;
 
-    // --- the exchange rule, shared by the forms --------------------------------
+    // --- the exchange rule, shared by the roads -----------------------------------
+    // How a request is asked (flags).
+    enum TAsk : int {
+        AskOnce = 0,
+        // A read whose reply carries exactly the RdS asked: one of another
+        // size is no answer of it, and the read, harmless, is asked once
+        // more after a sync.
+        AskExact = 1,
+        // The boot-loader relay: neither traced nor reported; the caller
+        // tells the failure from the transport's result.
+        AskQuiet = 2,
+    };
+    // Fills the header, then exchange.
+    int transact(TPkt *pkt, quint16 id, quint8 op, quint8 ch, quint16 wds, quint16 rds,
+                 int timeout, int ask = AskOnce);
+    // One request and its reply within timeout ms. Returns the bytes
+    // received, header included (at least 8), the reply in pkt with its header
+    // in host order; or a TXferFail, the request left in pkt. transport, when
+    // given, gets what the transport said: the bytes of a short reply or its
+    // code. Every failure but a quiet one is reported once.
+    int exchange(TPkt *pkt, int timeout, int ask = AskOnce, int *transport = nullptr);
+    // Waits until no request sent before can still answer: a sync request
+    // goes out, and every reply is passed over until its answer, within ms.
+    // Returns 0 in step, else the transport's code of the wait or -1
+    // (nothing to ask); heard: some reply came meanwhile.
+    int syncUntilSettled(int ms, bool *heard);
+    // What waits in the reply pipe before a request goes out is no answer of
+    // it: passed over, unless the request follows the one before back to
+    // back inside a command (a pause before it has listened already).
+    void readOff();
+    // Spends up to ms listening to the reply pipe: what comes answers no
+    // request. False when the road has nothing to listen to.
+    bool listen(int ms);
+    // A reply no request waits for: settles what it shows answered, is
+    // traced, and one of no request is reported once per exchange (tell).
+    TReplyOrder::TWhose passOver(const TPkt *reply, int received, bool tell);
+    // The line of a reply of no request, once per exchange; none for what a
+    // renewed pipe leaves over.
+    void tellMismatch();
+    // The same for one as received (its header in wire order), unreported; a
+    // fragment puts the link out of step.
+    void passOverRaw(TPkt *reply, int received);
     // Traces the request and turns its header into wire order. Returns the
     // number of bytes to send: 8 + WdS, never beyond the packet buffer.
     int wireRequest(TPkt *pkt);
-    // Before a request of this Id and Op goes out: while an earlier one may
-    // still be answered, sync requests of another class go out, one at a time,
-    // and every reply is passed over until the earlier ones are settled,
-    // within ms; forced: one sync in any case, and until nothing sent before
-    // is outstanding (a pipe that may hold a reply nobody waits for).
-    // Returns 0 when the request may go, else the transport's code of the
-    // last wait or -1 (nothing left to ask); heard: some reply came meanwhile.
-    int awaitStep(quint16 id, quint8 op, int ms, bool *heard = nullptr, bool force = false);
-    // One sync request out (its reply is not awaited here): the bytes sent,
-    // or a negative code.
-    int sendSync(quint16 id, quint8 op, int ms);
-    // pkt holds a copy of the reply taken last (TWhose::Unsure) for the
-    // request waiting: a sync request of another class settles whether it was
-    // a repeat. Returns the received count of the request's own reply, left
-    // in pkt in host order, or a negative code.
-    int settleRepeat(TPkt *pkt, int received, const QDeadlineTimer &deadline);
-    // The packet trace of level 12. received: the bytes of the reply that
-    // arrived, header included; whose: a reply passed over is marked late
-    // (an earlier request's) or as a repeat.
+
+    // --- the packet trace of level 12 ----------------------------------------------
+    // received: the bytes of the reply that arrived, header included; whose:
+    // a reply passed over is marked late (an earlier request's).
     void traceSend(const TPkt *pkt);
     void traceRecv(const TPkt *pkt, int received,
                    TReplyOrder::TWhose whose = TReplyOrder::TWhose::Own);
-    // A failed exchange: the header back to host order, then reportError.
-    void traceError(TPkt *pkt, int result);
-    // The report of a failed exchange of a request of this Id, then onXferError.
-    void reportError(quint16 id, int result);
+    // The report of a failed exchange of a request of this Id; lost: the
+    // link may be gone (onXferError follows).
+    void reportError(quint16 id, int result, bool lost = true);
 
     // --- state ----------------------------------------------------------------
     // Every call that gets past the compatibility check posts its message and
@@ -215,9 +264,6 @@ protected:
     // back; from StsStart to the command's last record.
     bool mcuFlashWrite(quint32 address, const quint8 *src, quint32 length, TTaskSts &sts);
 
-    // The MCU flash sector holding address (-1 outside the flash), with its
-    // start and its end (the first address past it).
-    static int mcuSector(quint32 address, quint32 *start = nullptr, quint32 *end = nullptr);
     // A copy of the source filled with FF (the erased value) up to a whole
     // 32-bit word: the MCU is written in words.
     static QByteArray wordPadded(const quint8 *src, quint32 length);
@@ -255,7 +301,7 @@ protected:
         bool taken;
     };
 
-    static constexpr int TraceLevel = 12; // the level of the packet trace
+    static constexpr int TraceLevel = 12; // the packet trace and the step-by-step lines
     static constexpr const char *DevName = "R-740";
 
     int level;
@@ -267,6 +313,9 @@ protected:
     // The requests on the link whose replies have not been taken; the forms
     // clear it with each new USB handle or network session.
     TReplyOrder replies;
+    // The pipe was renewed just now (a new USB configuration): a reply of no
+    // request is left over from before, passed over without a word.
+    bool freshPipe = false;
     TCrc32 crc;
     TDevIdent ident; // attached to the identity record inside the block
     quint8 monMask = 0;
@@ -295,6 +344,12 @@ private:
     void postTrace(const QByteArray &line);
 
     bool connected = false;
+    // A long command runs: its exchanges follow each other back to back.
+    bool inTask = false;
+    // Since the pipe was last heard or listened to.
+    QElapsedTimer quietClock;
+    // A reply of no request has been reported in the exchange that runs.
+    bool mismatchTold = false;
     mutable QMutex connLock;
     mutable QMutex blockLock;
     bool blockHeld = false; // worker thread only

@@ -60,9 +60,11 @@ protected:
     void cmdMcuBoot(const QByteArray *data, TFifoByteArray *fifo) override;
     void setMonMask(quint8 op, quint8 ch, quint8 value) override;
     void onXferError() override;
-    int exchange(TPkt *pkt, int timeout) override;
     int sendRaw(TPkt *pkt, int length, int ms) override;
     int receiveRaw(TPkt *pkt, const QDeadlineTimer &deadline) override;
+    int receiveWaiting(TPkt *pkt) override;
+    bool linkGone(int code) const override;
+    int replyWaitMs(int timeout) const override;
 
     // At start and on every notice: drops a controller that left the bus, or,
     // when not connected, looks for it and opens it.
@@ -88,38 +90,34 @@ protected:
     QTimer *lookTimer = nullptr;
     usb_dev_handle *handle = nullptr;
     void *epContext[3] = {};
-    // The size offer of a new configuration runs: a reply of another class is
-    // left over from before and passed over.
-    bool freshPipe = false;
-    // A relayed step was refused: the pipe may hold an answer nobody waits
-    // for, and the next message first waits for a sync request's.
-    bool outOfStep = false;
 
     // --- the MCU's UART boot loader, relayed by the DSP (Id 0 Op 7) -------------
     // One relay exchange, neither traced nor closing the device on failure.
-    // Returns the bytes received or a negative code.
-    int exchangeBoot(TPkt *pkt, bool swapData);
+    // Returns the bytes received, or what the transport said (a short count
+    // or its negative code).
+    int exchangeBoot(TPkt *pkt);
     // Sends a command (or the synchronisation byte 0x7F); true on ACK.
     bool bootCmd(TPkt *pkt, quint8 c);
     // Sends the n data bytes at the start of the packet's data with their
     // checksum; true on ACK.
     bool bootPkt(TPkt *pkt, int n);
     // Resets the MCU into its boot loader, writes and reads back length bytes
-    // at address, then releases the lines.
+    // at address, then releases the lines: enter, program, verify, leave.
     bool bootWrite(quint32 address, const quint8 *src, quint32 length, TTaskSts &sts);
+    // The reset into the boot loader, its synchronisation and what it offers.
+    bool bootEnter(TPkt *pkt, TTaskSts &sts);
+    // Each sector erased as the walk enters it, then its blocks; written: the
+    // source bytes written.
+    bool bootProgram(TPkt *pkt, quint32 address, const quint8 *src, quint32 length,
+                     quint32 *written, TTaskSts &sts);
+    // Reads back and compares, each block up to five times.
+    bool bootVerify(TPkt *pkt, quint32 address, const quint8 *src, quint32 length, TTaskSts &sts);
+    // Releases the lines: the MCU runs what it holds.
+    bool bootLeave(TTaskSts &sts);
 
 private:
     // Releases and closes the held handle, if any; true when there was one.
     bool releaseHandle();
-    // The reply to the request of this Id and Op (asking rds data bytes) just
-    // sent, within ms: the replies of outstanding earlier requests and the
-    // repeats that come first are passed over (traced, but on the relay); a
-    // copy of the reply taken last is settled by a sync request (the relay
-    // takes it: its retries put a repeat right). Returns the bytes received,
-    // the reply in pkt with its header in host order; a count below 8 or a
-    // transfer result as read (pkt unchanged); or ReplyStray for a reply of
-    // no request on the link.
-    int readReply(TPkt *pkt, quint16 id, quint8 op, quint16 rds, int size, int ms, bool relay);
     // One read of the reply endpoint, at most size bytes, by the deadline.
     int readPipe(TPkt *pkt, int size, const QDeadlineTimer &deadline);
     // The relay's block size: 128, less for a small transfer size.

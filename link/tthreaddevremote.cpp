@@ -463,7 +463,7 @@ int TThreadDevRemote::sendRaw(TPkt *pkt, int length, int ms)
     // The session may have closed since the last exchange.
     if (!tcp->isConnected())
         markLinkLost();
-    return -3;
+    return -1;
 }
 
 int TThreadDevRemote::receiveRaw(TPkt *pkt, const QDeadlineTimer &deadline)
@@ -478,100 +478,49 @@ int TThreadDevRemote::receiveRaw(TPkt *pkt, const QDeadlineTimer &deadline)
     return frame.length;
 }
 
-int TThreadDevRemote::exchange(TPkt *pkt, int timeout)
+int TThreadDevRemote::receiveWaiting(TPkt *pkt)
 {
-    if (!tcpUp || !tcp)
-        return -2;
-    const quint16 id = pkt->Id;
-    const quint8 op = pkt->Op;
-    const quint16 rds = pkt->RdS;
-    if (PktHeaderSize + int(pkt->WdS) > NetPktMax) {
-        // Cut or sent whole, it would not be what the caller asked for.
-        postMessage(QString::fromUtf8(TxtTooLong).arg(NetPktMax));
-        return -5;
-    }
-    // Hearing nothing spends the budget, unless the worker is stopping; the
-    // login retries by itself.
-    auto silence = [this, id] {
-        if (id != PktLoginId && !stopRequested())
-            spendBudget();
-    };
-
-    // What waits came before this request: late replies of requests that
-    // gave up, settled now, or replies of none, dropped. Only what waits now:
-    // a controller that never stops sending would keep the loop going.
     TNetPkt frame;
-    bool stale = false;
-    for (int left = tcp->waiting(); left > 0 && tcp->receive(frame, 0); --left) {
-        if (frame.length >= PktHeaderSize) {
-            TPkt waiting;
-            std::memcpy(&waiting, frame.packet, frame.length);
-            pktSwapHeader(&waiting);
-            traceRecv(&waiting, frame.length, replies.passing(&waiting, frame.length));
-        }
-        stale = true;
-    }
-    if (stale)
-        frameReceived();
+    if (!tcp || !tcp->receive(frame, 0))
+        return -1;
+    frameReceived();
+    std::memcpy(pkt, frame.packet, frame.length);
+    return frame.length;
+}
 
-    bool heard = false;
-    int result = awaitStep(id, op, timing.replyMs, &heard);
-    if (result < 0) {
-        // Nothing has been sent; reported as a request that got no answer.
-        reportError(id, result == -2 ? -2 : -1);
-        if (result == -1 && !heard)
-            silence();
-        return result;
-    }
+int TThreadDevRemote::waitingCount() const
+{
+    return tcp ? tcp->waiting() : 0;
+}
 
+bool TThreadDevRemote::linkGone(int code) const
+{
+    return code == -2 || !tcp || !tcp->isConnected();
+}
+
+bool TThreadDevRemote::roadOpen() const
+{
+    return tcpUp && tcp;
+}
+
+bool TThreadDevRemote::carries(const TPkt *pkt)
+{
+    if (PktHeaderSize + int(pkt->WdS) <= NetPktMax)
+        return true;
+    // Cut or sent whole, it would not be what the caller asked for.
+    postMessage(QString::fromUtf8(TxtTooLong).arg(NetPktMax));
+    return false;
+}
+
+int TThreadDevRemote::replyWaitMs(int timeout) const
+{
     // The ordinary time-out is a setting (tests shorten it); a longer one that
     // a command asks for (an MCU sector erase) stays as it is.
-    const QDeadlineTimer deadline(timeout == XferTimeout ? timing.replyMs : qMax(0, timeout));
-    if (sendRaw(pkt, wireRequest(pkt), timeout) < 0) {
-        traceError(pkt, -1);
-        return -3;
-    }
-    replies.sent(id, op);
-    // The request stays in pkt, in wire order, until its reply is accepted.
-    TPkt reply {};
-    // A controller that floods replies of no request gets one line per
-    // exchange, not one per frame passed over.
-    bool mismatchReported = false;
-    bool passedFrames = false;
-    for (;;) {
-        const int n = receiveRaw(&reply, deadline);
-        if (n < 0) {
-            // -2 as without a session at all: the session closed meanwhile.
-            traceError(pkt, n);
-            if (n == -1 && !passedFrames)
-                silence();
-            return n;
-        }
-        passedFrames = true;
-        if (n < PktHeaderSize) {
-            traceError(pkt, 1);
-            return -4;
-        }
-        pktSwapHeader(&reply);
-        const TReplyOrder::TWhose whose = replies.whose(&reply, n, id, op, rds);
-        if (whose == TReplyOrder::TWhose::Unsure) {
-            const int own = settleRepeat(&reply, n, deadline);
-            if (own < PktHeaderSize) {
-                traceError(pkt, own);
-                return own;
-            }
-            std::memcpy(pkt, &reply, size_t(own));
-            return own;
-        }
-        traceRecv(&reply, n, whose);
-        if (whose == TReplyOrder::TWhose::Own) {
-            std::memcpy(pkt, &reply, size_t(n));
-            return n;
-        }
-        if (whose == TReplyOrder::TWhose::Stray && !mismatchReported) {
-            postMessage(QString::fromUtf8(PktMismatchText));
-            mismatchReported = true;
-        }
-        // Another request's reply: wait on for this one until the deadline.
-    }
+    return timeout == XferTimeout ? timing.replyMs : qMax(0, timeout);
+}
+
+void TThreadDevRemote::onSilence(quint16 id)
+{
+    if (id != PktLoginId && !stopRequested())
+        spendBudget();
 }

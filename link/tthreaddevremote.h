@@ -82,9 +82,18 @@ protected:
     void cmdMcuSoft(const QByteArray *data, TFifoByteArray *fifo) override;
     void cmdMcuBoot(const QByteArray *data, TFifoByteArray *fifo) override;
     void setMonMask(quint8 op, quint8 ch, quint8 value) override;
-    int exchange(TPkt *pkt, int timeout) override;
     int sendRaw(TPkt *pkt, int length, int ms) override;
     int receiveRaw(TPkt *pkt, const QDeadlineTimer &deadline) override;
+    int receiveWaiting(TPkt *pkt) override;
+    int waitingCount() const override;
+    bool linkGone(int code) const override;
+    bool roadOpen() const override;
+    // A request longer than a frame is refused with its line.
+    bool carries(const TPkt *pkt) override;
+    int replyWaitMs(int timeout) const override;
+    // Hearing nothing spends the budget, unless the worker is stopping; the
+    // login retries by itself.
+    void onSilence(quint16 id) override;
     // The keep-alive first (it needs no login), then the identities.
     QVector<quint32> syncClasses() const override;
 

@@ -389,6 +389,8 @@ int usb_bulk_write(usb_dev_handle *h, int endpoint, const char *bytes, int size,
             d->replies.append({reply.bytes, at});
             if (reply.repeatMs >= 0)
                 d->replies.append({reply.bytes, at + reply.repeatMs});
+            if (!reply.again.isEmpty())
+                d->replies.append({reply.again, at + reply.againMs});
         }
         bus.changed.wakeAll();
     } else if (result == 0) {

@@ -61,6 +61,8 @@ const char *faultName(TEmuFault f)
         return "BootNack";
     case TEmuFault::Repeat:
         return "Repeat";
+    case TEmuFault::Twice:
+        return "Twice";
     }
     return "";
 }
@@ -681,6 +683,18 @@ TEmuReply TEmuModel::request(const QByteArray &wire, TEmuFront front, TEmuSessio
         reply.delayMs = param;
     if (hit(TEmuFault::Repeat, pkt.Id, pkt.Op, &param))
         reply.repeatMs = param;
+    if (hit(TEmuFault::Twice, pkt.Id, pkt.Op, &param)) {
+        int againRds = -1;
+        QByteArray second
+            = execute(pkt.Id, pkt.Op, pkt.Ch, data, pkt.RdS, front, session, &againRds);
+        second.truncate(limit);
+        TPkt again;
+        pktSetHeader(&again, pkt.Id, pkt.Op, pkt.Ch, 0,
+                     quint16(againRds >= 0 ? againRds : second.size()));
+        pktSwapHeader(&again);
+        reply.again = QByteArray(reinterpret_cast<const char *>(&again), PktHeaderSize) + second;
+        reply.againMs = qMax(0, param);
+    }
     reply.action = TEmuReply::Send;
     return reply;
 }

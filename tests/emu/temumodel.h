@@ -43,6 +43,8 @@ enum class TEmuFault {
     RefuseLogin, // the credentials are refused (header-only reply)
     BootNack, // the boot loader answers a relayed message with NACK, unread
     Repeat, // the reply goes twice, the copy param ms (default 0) after it (a retransmission)
+    Twice, // the request is carried out twice: a second, fresh reply follows param ms (default 0)
+           // after the first
 };
 
 // One request as the model saw it.
@@ -67,6 +69,8 @@ struct TEmuReply
     QByteArray bytes; // the reply as it travels: header in wire order, then data
     int delayMs = 0;
     int repeatMs = -1; // a copy follows this many ms after the reply; -1: none
+    QByteArray again; // a second reply nobody asked for, empty for none
+    int againMs = 0; // ms after the reply
 };
 
 // The login and RTP state of one network session, kept by the network front.

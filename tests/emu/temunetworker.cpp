@@ -234,6 +234,8 @@ void TEmuNetWorker::handle(Session *s, const QByteArray &frame)
     s->out.append({reply.bytes, at});
     if (reply.repeatMs >= 0)
         s->out.append({reply.bytes, at + reply.repeatMs});
+    if (!reply.again.isEmpty())
+        s->out.append({reply.again, at + reply.againMs});
     pump(s);
     if (sink && frame.size() >= 8) {
         const quint16 id = qFromBigEndian<quint16>(frame.constData());

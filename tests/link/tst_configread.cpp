@@ -123,27 +123,38 @@ void TstConfigRead::notConnected()
 }
 
 // A chunk whose reply lacks bytes is a failed exchange: nothing of the buffer
-// goes into the block.
+// goes into the block. One that carries another size than asked is no answer
+// of it: the chunk is asked again, and the read is whole.
 void TstConfigRead::replyWithoutItsData_data()
 {
     QTest::addColumn<int>("fault");
-    QTest::newRow("one byte short") << int(TEmuFault::ShortData);
-    QTest::newRow("header only") << int(TEmuFault::HeaderOnly);
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("one byte short") << int(TEmuFault::ShortData) << true;
+    QTest::newRow("header only") << int(TEmuFault::HeaderOnly) << false;
 }
 
 void TstConfigRead::replyWithoutItsData()
 {
     QFETCH(int, fault);
+    QFETCH(bool, fails);
     EmuUsb::plugController();
     LinkFixture fx;
     QVERIFY(fx.startConnected());
     EmuUsb::model().setFault(TEmuFault(fault), 1, 0, 1); // the first read chunk
 
-    QCOMPARE(Sts::text(Sts::run(fx, CmdReadConfig, nullptr)), QStringLiteral("T7740 S501 P32 E"));
-    QVERIFY(fx.hasLog(QStringLiteral("Ошибка передачи команды")));
-    QVERIFY(!fx.link.isConnected()); // over USB a failed exchange closes the device
+    const QString records = Sts::text(Sts::run(fx, CmdReadConfig, nullptr));
     QByteArray image(7740, '\x55');
     QVERIFY(fx.link.getImage(image.data()));
+    if (!fails) {
+        QVERIFY(records.endsWith(QLatin1String(" P7740 D")));
+        QVERIFY2(!fx.hasLog(QStringLiteral("Ошибка")), qPrintable(fx.log.join('\n')));
+        QVERIFY(fx.link.isConnected());
+        QCOMPARE(image.mid(7728, 12), EmuUsb::model().spiPeek(0x60000, 12));
+        return;
+    }
+    QCOMPARE(records, QStringLiteral("T7740 S501 P32 E"));
+    QVERIFY(fx.hasLog(QStringLiteral("Ошибка передачи команды")));
+    QVERIFY(!fx.link.isConnected()); // over USB a failed exchange closes the device
     QCOMPARE(image.mid(7728, 12), QByteArray(12, '\0'));
 }
 

@@ -25,6 +25,10 @@ private slots:
 void TstExchange::init()
 {
     EmuUsb::reset();
+    // A reply of no request is waited past: the wait is kept short.
+    TUsbTiming timing;
+    timing.replyMs = 500;
+    TThreadDevLocal::setTiming(timing);
 }
 
 void TstExchange::cleanup()
@@ -39,15 +43,17 @@ void TstExchange::acceptance_data()
     QTest::addColumn<int>("replyBytes"); // the chunk in the FIFO; 0: none
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<int>("asked"); // requests the controller got
 
     const QString mismatch = QStringLiteral("Ошибка приема идентификатора устройства");
     // clang-format off
-    QTest::newRow("usb: accepted")    << -1 << -1 << 8 + 6 << QString() << true;
-    QTest::newRow("usb: header only") << int(TEmuFault::HeaderOnly) << -1 << 8 << QString() << true;
-    QTest::newRow("usb: Id differs")  << int(TEmuFault::WrongId) << -1 << 0 << mismatch << true;
-    QTest::newRow("usb: Op differs")  << int(TEmuFault::WrongOp) << -1 << 0 << mismatch << true;
-    QTest::newRow("usb: 7 bytes")     << int(TEmuFault::Fragment) << 7 << 0 << QStringLiteral("Ошибка передачи команды, ошибка=-1") << false;
-    QTest::newRow("usb: device gone") << int(TEmuFault::Unplug) << -1 << 0 << QStringLiteral("Ошибка передачи команды, ошибка=-19") << false;
+    QTest::newRow("usb: accepted")    << -1 << -1 << 8 + 6 << QString() << true << 1;
+    QTest::newRow("usb: header only") << int(TEmuFault::HeaderOnly) << -1 << 8 << QString() << true << 1;
+    // A reply of no request: waited past, the request fails; the link stays.
+    QTest::newRow("usb: Id differs")  << int(TEmuFault::WrongId) << -1 << 0 << mismatch << true << 1;
+    QTest::newRow("usb: Op differs")  << int(TEmuFault::WrongOp) << -1 << 0 << mismatch << true << 1;
+    QTest::newRow("usb: 7 bytes")     << int(TEmuFault::Fragment) << 7 << 0 << QStringLiteral("Ошибка передачи команды, ошибка=-1") << false << 1;
+    QTest::newRow("usb: device gone") << int(TEmuFault::Unplug) << -1 << 0 << QStringLiteral("Ошибка передачи команды, ошибка=-19") << false << 1;
     // clang-format on
 }
 
@@ -58,6 +64,7 @@ void TstExchange::acceptance()
     QFETCH(int, replyBytes);
     QFETCH(QString, message);
     QFETCH(bool, staysOpen);
+    QFETCH(int, asked);
 
     EmuUsb::plugController();
     TEmuModel &model = EmuUsb::model();
@@ -73,7 +80,7 @@ void TstExchange::acceptance()
     QVERIFY(fx.link.postRequest(ChanGeneral, &pkt));
     QVERIFY(fx.sync());
 
-    QCOMPARE(model.count(12, 0), 1);
+    QCOMPARE(model.count(12, 0), asked);
     QByteArray chunk;
     QCOMPARE(fifo->get(chunk), replyBytes > 0);
     QCOMPARE(chunk.size(), replyBytes);
@@ -92,10 +99,10 @@ void TstExchange::acceptance()
     QCOMPARE(EmuUsb::openHandles(), staysOpen ? 1 : 0);
 }
 
-// Replies in the pipe that answer no request now waiting, over USB: one of no
-// request on the link is reported, be it of a class answered long before, and
-// the next request still gets its own; a reply that does not come in time
-// closes the device.
+// Replies in the pipe that answer no request now waiting, over USB: what waits
+// before a request goes out is passed over without a word, be it of a class
+// answered long before, and the request gets its own; a reply that does not
+// come in time closes the device.
 void TstExchange::strayReplies()
 {
     TUsbTiming timing;
@@ -107,11 +114,11 @@ void TstExchange::strayReplies()
     QVERIFY(fx.startConnected());
     const QString mismatch = QStringLiteral("Ошибка приема идентификатора устройства");
 
-    // A second answer to the size offer of the opening ends the read's first
-    // request; the device stays open and the next read is whole.
+    // A second answer to the size offer of the opening waits before the
+    // read's first request: passed over, and the read is whole.
     EmuUsb::queueReply(dev, 0, 2, QByteArray("\x06\x00", 2));
-    QCOMPARE(Sts::text(Sts::run(fx, CmdReadConfig, nullptr)), QStringLiteral("T7740 E"));
-    QCOMPARE(fx.countLog(mismatch), 1);
+    QVERIFY(Sts::text(Sts::run(fx, CmdReadConfig, nullptr)).endsWith(QLatin1String(" P7740 D")));
+    QCOMPARE(fx.countLog(mismatch), 0);
     QVERIFY(fx.link.isConnected());
     fx.log.clear();
     const QList<TStsRec> read = Sts::run(fx, CmdReadConfig, nullptr);
@@ -128,10 +135,11 @@ void TstExchange::strayReplies()
     };
     EmuUsb::queueReply(dev, 0x77, 0, "who");
     QVERIFY(request("old"));
-    QCOMPARE(fx.countLog(mismatch), 1);
-    QCOMPARE(fifo->usedBytes(), 0);
-    QVERIFY(request("new"));
+    QCOMPARE(fx.countLog(mismatch), 0);
     QByteArray chunk;
+    QVERIFY(fifo->get(chunk));
+    QCOMPARE(chunk.mid(8), QByteArray("old"));
+    QVERIFY(request("new"));
     QVERIFY(fifo->get(chunk));
     QCOMPARE(chunk.mid(8), QByteArray("new"));
     QVERIFY(fx.link.isConnected());

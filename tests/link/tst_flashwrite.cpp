@@ -220,7 +220,8 @@ void TstFlashWrite::corruptedReadBackFails()
     EmuUsb::plugController();
     LinkFixture fx;
     QVERIFY(fx.startConnected());
-    EmuUsb::model().setFault(TEmuFault::CorruptRead, 1, 0, 1);
+    // The chunk and its read after a sync.
+    EmuUsb::model().setFault(TEmuFault::CorruptRead, 2, 0, 1);
     const QByteArray payload = Sts::pattern(12);
     QCOMPARE(Sts::text(Sts::run(fx, CmdWriteIdent, &payload)),
              QStringLiteral("T12 S501 P0 P0 P11 P12 V P0 P11 P12 E"));
@@ -264,7 +265,8 @@ void TstFlashWrite::statusReplyWithoutItsByte()
     EmuUsb::plugController();
     LinkFixture fx;
     QVERIFY(fx.startConnected());
-    EmuUsb::model().setFault(TEmuFault::HeaderOnly, 1, 0, 1);
+    // Asked again after a sync, the status comes without its byte once more.
+    EmuUsb::model().setFault(TEmuFault::HeaderOnly, 2, 0, 1);
     const QByteArray payload = Sts::pattern(12);
     QCOMPARE(Sts::text(Sts::run(fx, CmdWriteIdent, &payload)), QStringLiteral("T12 S501 E"));
     QVERIFY(fx.hasLog(QStringLiteral("Ошибка команды RDSR=>-1")));

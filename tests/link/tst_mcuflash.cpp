@@ -153,8 +153,9 @@ void TstMcuFlash::faults_data()
     QTest::newRow("status refused") << int(TEmuFault::WrongOp) << 3 << 1 << -1 << " E" << unlock;
     QTest::newRow("status without its byte")
         << int(TEmuFault::HeaderOnly) << 3 << 1 << -1 << " E" << unlock;
+    // Read again after a sync, it still differs.
     QTest::newRow("first byte differs")
-        << int(TEmuFault::CorruptRead) << 6 << 1 << 0 << written + " E"
+        << int(TEmuFault::CorruptRead) << 6 << 0 << 0 << written + " E"
         << QStringLiteral("Ошибка сверки данных, проверка данных прекращена.");
     // Only the bytes that arrived are compared: 56 of the 256 RdS announces.
     QTest::newRow("read-back short") << int(TEmuFault::ShortData) << 6 << 0 << 200

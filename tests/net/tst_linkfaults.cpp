@@ -38,6 +38,8 @@ private slots:
     void faults_data();
     void faults();
     void controllerGoneIsNotLookedFor();
+    void exchangeCounts_data();
+    void exchangeCounts();
 
 private:
     enum Front { Usb, Net };
@@ -63,6 +65,16 @@ private:
         LookClaimFails, // its usb_claim_interface fails once
         SizeOfferOnly, // the controller answers the size offer, not the identity
         LookIdentStray, // the look's device-type request answered by a reply of no request
+        RepeatLostIdent, // the first identifier chunk answered twice, the next request lost
+        RepeatLostRead, // a read chunk answered twice, the next one's request lost
+        RepeatLostVerify, // a read-back chunk answered twice, the next one's request lost
+        RepeatLostPort, // a port record sent twice, the next port request lost
+        RepeatLostTrace, // a trace frame sent twice, the next poll lost
+        StrayType, // the device type answered with another Op during a read
+        StrayDsp, // the DSP identity the same
+        StrayMcu, // the MCU identity the same
+        FreshPort, // a port request carried out twice: a second, fresh record unasked
+        OlderCopy, // a read chunk's copy comes after the next chunk's request went out
     };
 
     bool connectLink(Front road, int level);
@@ -71,14 +83,19 @@ private:
     // Runs the fault's case; returns how it ended as the user sees it.
     QString runCase(Fault fault);
     // Both ports' windows poll while fault() breaks one reply; no window shows
-    // the other port's record, and the polls go on with their own.
-    QString portWindows(const std::function<bool(TEmuModel &)> &fault, int watchMs);
+    // the other port's record more often than tolerated (each time until its
+    // next poll), and the polls go on with their own.
+    QString portWindows(const std::function<bool(TEmuModel &)> &fault, int watchMs,
+                        int tolerated = 0);
     // A request answered after the wait: the time-out closes the device.
     bool stall();
     // The looks after a time-out until the controller is back (at most ms).
     QString back(int ms = 5000);
     // The image a read brings; empty after a failed read.
     QByteArray readImage();
+    // A configuration read as the user sees it, against the controller's
+    // memory: "D own", "D wrong data" or the last record.
+    QString readCase();
 
     TUsbTiming usb;
     TNetTiming net;
@@ -192,8 +209,9 @@ void TstLinkFaults::faults_data()
     QTest::newRow("USB relay: data block later than the read-back") << int(RelayBlockLater) << int(Usb) << 11 << Upload
                                                       << (retryOnce + QStringList {QStringLiteral("Ошибка, повтор команды 2")})
                                                       << QStringList {QStringLiteral("Ошибка, повтор команды 3"), QStringLiteral("Ошибка Boot Pkt[0x7F]=>0x1F"), Mismatch};
-    QTest::newRow("USB: stray, then the late reply")  << int(StrayThenLate) << int(Usb) << 1 << "|new" << QStringList {Mismatch} << QStringList {usbTimeout, Lost};
-    QTest::newRow("USB: reply of an earlier class")   << int(EarlierClass) << int(Usb) << 1 << "|new" << QStringList {Mismatch} << QStringList {usbTimeout, Lost};
+    // What waits before a request goes out is passed over without a word.
+    QTest::newRow("USB: stray, then the late reply")  << int(StrayThenLate) << int(Usb) << 1 << "old|new" << QStringList() << QStringList {usbTimeout, Lost, Mismatch};
+    QTest::newRow("USB: reply of an earlier class")   << int(EarlierClass) << int(Usb) << 1 << "old|new" << QStringList() << QStringList {usbTimeout, Lost, Mismatch};
     // Closed by the time-out, opened again as at start; the late reply comes
     // out of the pipe after the reopen's new configuration.
     QTest::newRow("USB: stall, late reply after the reopen")   << int(UsbStall) << int(Usb) << 1 << "E"
@@ -223,8 +241,40 @@ void TstLinkFaults::faults_data()
                                                       << (downOnce + QStringList {QStringLiteral("Интерфейс контроллера не доступен")}) << QStringList {Mismatch};
     QTest::newRow("USB look: size offer answered only") << int(SizeOfferOnly) << int(Usb) << 1 << "back"
                                                       << downOnce << QStringList {QStringLiteral("ошибка=-1"), Mismatch};
+    // The look's first request after the leftovers of its size offer is a
+    // sync: the stray meets it, and the next look connects.
     QTest::newRow("USB look: stray at the identity")   << int(LookIdentStray) << int(Usb) << 1 << "back"
                                                       << (downOnce + QStringList {Mismatch}) << QStringList();
+    // A reply sent twice, then the next request lost: never a "done" with
+    // bytes the controller does not hold. The copy is passed over; the lost
+    // request fails honestly (over USB its time-out closes the device, which
+    // is opened again), or a later reply of the chunk's read settles it.
+    const QStringList noMismatch {Mismatch};
+    for (int road : {int(Usb), int(Net)}) {
+        const bool usbRoad = road == Usb;
+        const char *on = usbRoad ? "USB" : "network";
+        const QStringList lostOnce = usbRoad ? QStringList {usbTimeout, Lost} : QStringList {netTimeout};
+        QTest::newRow(qPrintable(QStringLiteral("%1: identifier repeated, next lost").arg(on)))  << int(RepeatLostIdent) << road << 1 << "E" << lostOnce << noMismatch;
+        QTest::newRow(qPrintable(QStringLiteral("%1: read chunk repeated, next lost").arg(on)))  << int(RepeatLostRead) << road << 1 << "E" << lostOnce << noMismatch;
+        // The copy taken for the lost chunk's differs: read again, it is whole.
+        QTest::newRow(qPrintable(QStringLiteral("%1: read-back repeated, next lost").arg(on)))   << int(RepeatLostVerify) << road << 1 << "D whole" << QStringList() << quiet;
+        QTest::newRow(qPrintable(QStringLiteral("%1: port record repeated, next lost").arg(on))) << int(RepeatLostPort) << road << 1
+                                                   << (usbRoad ? "records stopped" : "own records") << lostOnce << noMismatch;
+        QTest::newRow(qPrintable(QStringLiteral("%1: trace frame repeated, next lost").arg(on))) << int(RepeatLostTrace) << road << 1 << "each once" << lostOnce << noMismatch;
+        // A reply of another Op to an identity request: the read fails, once,
+        // and the link stays in step for the next.
+        const QStringList mismatchOnce {Mismatch};
+        const QStringList noLoss {Lost, usbTimeout, netTimeout};
+        QTest::newRow(qPrintable(QStringLiteral("%1: device type as another Op").arg(on)))       << int(StrayType) << road << 1 << "E" << mismatchOnce << noLoss;
+        QTest::newRow(qPrintable(QStringLiteral("%1: DSP identity as another Op").arg(on)))      << int(StrayDsp) << road << 1 << "E" << mismatchOnce << noLoss;
+        QTest::newRow(qPrintable(QStringLiteral("%1: MCU identity as another Op").arg(on)))      << int(StrayMcu) << road << 1 << "E" << mismatchOnce << noLoss;
+        // An unasked fresh record waits before the next poll: passed over.
+        QTest::newRow(qPrintable(QStringLiteral("%1: fresh port record unasked").arg(on)))       << int(FreshPort) << road << 1 << "own records" << QStringList() << quiet;
+        // A copy held back past the next chunk's request: that chunk takes it
+        // by order; the reply after it shows the read out of step, and the
+        // block is read once more.
+        QTest::newRow(qPrintable(QStringLiteral("%1: older copy after a newer request").arg(on))) << int(OlderCopy) << road << 1 << "D own" << QStringList() << quiet;
+    }
     // clang-format on
 }
 
@@ -302,7 +352,7 @@ QString TstLinkFaults::runCase(Fault fault)
     }
     case StrayThenLate:
     case EarlierClass: {
-        // The request ends at the stray reply; its own may still come.
+        // Waiting before the request: passed over; its own reply comes late.
         if (fault == StrayThenLate) {
             EmuUsb::queueReply(device, 0x77, 0, "who");
             model.setFault(TEmuFault::Late, 1, 12, 0, usb.replyMs / 2);
@@ -363,27 +413,35 @@ QString TstLinkFaults::runCase(Fault fault)
     case RepeatPort:
     case RepeatRead:
     case RepeatProgram:
-    case RepeatVerify: {
+    case RepeatVerify:
+    case RepeatLostVerify: {
         // Over the network the copy comes after the next request went out,
         // as it does on a busy controller; on USB it waits in the pipe.
         const int later = netFront ? 20 : 0;
         if (fault == RepeatPort) {
+            // Held back behind the copy, the next poll's reply comes second:
+            // by order the copy is its answer, shown once until that window
+            // polls again; the reply after it puts the link back in step.
             return portWindows(
                 [later](TEmuModel &m) {
                     m.setFault(TEmuFault::Repeat, 1, TEmuPort::Id, 1, later);
                     return QTest::qWaitFor([&] { return m.faultHits(TEmuFault::Repeat) == 1; },
                                            5000);
                 },
-                3000);
+                3000, later ? 1 : 0);
         }
         const QByteArray image = readImage();
         if (image.isEmpty())
             return QStringLiteral("no image");
         // SPI requests of a write: the status, the enable and the page of
         // each page; the read-back chunks follow the last page's.
+        // The next read-back request lost: its copy comes at once.
+        const bool lost = fault == RepeatLostVerify;
         model.setFaultLater(TEmuFault::Repeat,
                             fault == RepeatRead ? 12 : fault == RepeatProgram ? 6 : 110, 1, 0, 1,
-                            later);
+                            lost ? 0 : later);
+        if (lost)
+            model.setFaultLater(TEmuFault::NoReply, 111, 1, 0, 1);
         QString ends;
         if (fault == RepeatRead) {
             const QList<TStsRec> recs = Sts::run(*fx, CmdReadConfig, nullptr);
@@ -424,6 +482,72 @@ QString TstLinkFaults::runCase(Fault fault)
                                  : fault == LookConfigFails ? EmuUsb::Call::SetConfiguration
                                                             : EmuUsb::Call::ClaimInterface);
         return stall() ? back() : QStringLiteral("no stall");
+    case RepeatLostIdent:
+    case RepeatLostRead:
+    case OlderCopy: {
+        // SPI reads before the chunk: none before the first identifier chunk.
+        const int at = fault == RepeatLostIdent ? 0 : 5;
+        model.setFaultLater(TEmuFault::Repeat, at, 1, 0, 1, fault == OlderCopy ? 30 : 0);
+        if (fault != OlderCopy)
+            model.setFaultLater(TEmuFault::NoReply, at + 1, 1, 0, 1);
+        return readCase();
+    }
+    case RepeatLostPort:
+    case FreshPort: {
+        const QString ends = portWindows(
+            [fault](TEmuModel &m) {
+                if (fault == FreshPort) {
+                    m.setFault(TEmuFault::Twice, 1, TEmuPort::Id, 1);
+                    return QTest::qWaitFor([&] { return m.faultHits(TEmuFault::Twice) == 1; },
+                                           5000);
+                }
+                m.setFault(TEmuFault::Repeat, 1, TEmuPort::Id, 1);
+                m.setFaultLater(TEmuFault::NoReply, 1, 1, TEmuPort::Id, 1);
+                return QTest::qWaitFor([&] { return m.faultHits(TEmuFault::NoReply) == 1; },
+                                       5000);
+            },
+            3000);
+        // Over USB the time-out closes the device: the windows stop, the
+        // link is opened again.
+        return ends == QLatin1String("polls stopped") ? QStringLiteral("records stopped") : ends;
+    }
+    case RepeatLostTrace: {
+        const int frames = 30;
+        for (int i = 0; i < frames; ++i)
+            model.pushTrace(0, QByteArray(20, char('a' + i)));
+        model.setFaultLater(TEmuFault::Repeat, 5, 1, 9, 2);
+        model.setFaultLater(TEmuFault::NoReply, 6, 1, 9, 2);
+        TPkt on {};
+        pktSetHeader(&on, 9, 0, 0, 1, 0);
+        on.Data[0] = 1;
+        if (!fx->link.postPacket(&on))
+            return QStringLiteral("not posted");
+        TFifoByteArray *trace = fx->link.fifo(ChanTrace);
+        QList<QByteArray> got;
+        QByteArray chunk;
+        QTest::qWaitFor(
+            [&] {
+                while (trace->get(chunk))
+                    got << chunk;
+                return got.size() >= frames || model.faultHits(TEmuFault::NoReply) == 1;
+            },
+            5000);
+        QTest::qWait(1000);
+        while (trace->get(chunk))
+            got << chunk;
+        if (model.faultHits(TEmuFault::NoReply) != 1)
+            return QStringLiteral("fault missed");
+        for (const QByteArray &frame : got)
+            if (got.count(frame) > 1)
+                return QStringLiteral("a frame twice");
+        return QStringLiteral("each once");
+    }
+    case StrayType:
+    case StrayDsp:
+    case StrayMcu:
+        model.setFault(TEmuFault::WrongOp, 1, fault == StrayMcu ? 5 : 0,
+                       fault == StrayType ? 0 : fault == StrayDsp ? 3 : 0);
+        return readCase();
     case SizeOfferOnly: {
         model.setFault(TEmuFault::NoReply, 0, 0, 0);
         if (!stall())
@@ -466,10 +590,27 @@ QByteArray TstLinkFaults::readImage()
     return image;
 }
 
+QString TstLinkFaults::readCase()
+{
+    TEmuModel &model = EmuUsb::model();
+    const QList<TStsRec> recs = Sts::run(*fx, CmdReadConfig, nullptr);
+    const QString ends = Sts::name(recs.value(recs.size() - 1));
+    QByteArray image(ImageLayout::Image.size, '\0');
+    if (ends != QLatin1String("D"))
+        return ends;
+    if (!fx->link.getImage(image.data())
+        || image.mid(ImageLayout::BoardId.offset, ImageLayout::BoardId.size)
+            != model.spiPeek(0x60000, ImageLayout::BoardId.size)
+        || image.mid(40, TEmuModel::ConfigSize) != model.configuration())
+        return ends + QStringLiteral(" wrong data");
+    return ends + QStringLiteral(" own");
+}
+
 // Both ports' statistics windows poll; one port record is answered 11.5 s late,
 // holding back every reply after it. No window shows the other port's record,
 // and the polls get their own records once the controller answers.
-QString TstLinkFaults::portWindows(const std::function<bool(TEmuModel &)> &fault, int watchMs)
+QString TstLinkFaults::portWindows(const std::function<bool(TEmuModel &)> &fault, int watchMs,
+                                   int tolerated)
 {
     TEmuModel &model = EmuUsb::model();
     const QByteArray config = model.configuration();
@@ -497,11 +638,14 @@ QString TstLinkFaults::portWindows(const std::function<bool(TEmuModel &)> &fault
     stall.start();
 
     // Every look between events: a record of the other port would show.
-    bool mixed = false;
+    int mixedTimes = 0;
+    bool shown = false;
     int polled = -1;
     const bool polling = QTest::qWaitFor(
         [&] {
-            mixed = mixed || !ownWords();
+            const bool now = !ownWords();
+            mixedTimes += now && !shown ? 1 : 0;
+            shown = now;
             if (polled < 0 && stall.elapsed() > watchMs)
                 polled = model.count(TEmuPort::Id, 1);
             return polled >= 0 && model.count(TEmuPort::Id, 1) >= polled + 6;
@@ -509,7 +653,8 @@ QString TstLinkFaults::portWindows(const std::function<bool(TEmuModel &)> &fault
         watchMs + 10000);
     const bool rebuilt = !pages[0] || !pages[1] || pages[0] != windows[0]->page(1)
         || pages[1] != windows[1]->page(1);
-    if (mixed || rebuilt)
+    // A record tolerated shows with the page it needs: rebuilt, then back.
+    if (mixedTimes > tolerated || (rebuilt && !tolerated))
         return QStringLiteral("another port's record");
     if (!polling)
         return QStringLiteral("polls stopped");
@@ -541,6 +686,78 @@ void TstLinkFaults::controllerGoneIsNotLookedFor()
     QVERIFY(fx->waitConnected());
     QCOMPARE(request("back"), QByteArray("back"));
     QCOMPARE(fx->countLog(Lost), 1);
+}
+
+void TstLinkFaults::exchangeCounts_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::newRow("USB") << int(Usb);
+    QTest::newRow("network") << int(Net);
+}
+
+// What a clean transfer costs does not depend on its data: identical replies
+// (erased flash, zeros, an idle trace) go without a sync request.
+void TstLinkFaults::exchangeCounts()
+{
+    QFETCH(int, road);
+    QVERIFY(connectLink(Front(road), 1));
+    TEmuModel &model = EmuUsb::model();
+    // The requests the controller got for it, keep-alives aside; -1 for a
+    // command that did not end done.
+    auto tally = [&](quint16 code, const QByteArray *payload) {
+        fx->sync();
+        model.clearLog();
+        const QList<TStsRec> recs = Sts::run(*fx, code, payload);
+        if (Sts::name(recs.value(recs.size() - 1)) != QLatin1String("D"))
+            return -1;
+        int n = 0;
+        for (const TEmuRequest &r : model.requests())
+            n += r.id != 17 ? 1 : 0;
+        return n;
+    };
+    // Identity requests since the log was cleared: the sync requests among them.
+    auto syncs = [&] {
+        int n = 0;
+        for (const TEmuRequest &r : model.requests())
+            n += (r.id == 0 && (r.op == 0 || r.op == 3)) || (r.id == 5 && r.op == 0) ? 1 : 0;
+        return n;
+    };
+
+    const QByteArray image = readImage();
+    QVERIFY(!image.isEmpty());
+    const int read = tally(CmdReadConfig, nullptr);
+    QCOMPARE(read, 37);
+    QCOMPARE(syncs(), 3); // the identity's own
+    const int write = tally(CmdWriteConfig, &image);
+    QVERIFY(write > 0);
+    for (char fill : {'\0', '\xFF'}) {
+        QByteArray same = image;
+        same.replace(40, TEmuModel::ConfigSize, QByteArray(TEmuModel::ConfigSize, fill));
+        QCOMPARE(tally(CmdWriteConfig, &same), write);
+        QCOMPARE(model.configuration(), same.mid(40, TEmuModel::ConfigSize));
+        QCOMPARE(tally(CmdReadConfig, nullptr), read);
+    }
+
+    // A DSP image mostly erased costs what one of varied bytes does.
+    QByteArray erased(70000, '\xFF');
+    erased.replace(0, 1000, Sts::pattern(1000));
+    const QByteArray varied = Sts::pattern(erased.size(), 7);
+    const int dsp = tally(CmdDspSoft, &varied);
+    QVERIFY(dsp > 0);
+    QCOMPARE(tally(CmdDspSoft, &erased), dsp);
+
+    // An idle trace: polls only.
+    TPkt on {};
+    pktSetHeader(&on, 9, 0, 0, 1, 0);
+    on.Data[0] = 1;
+    QVERIFY(fx->link.postPacket(&on) && fx->sync());
+    model.clearLog();
+    QTest::qWait(3000);
+    int polls = 0;
+    for (const TEmuRequest &r : model.requests())
+        polls += r.id == 9 && r.op == 2 ? 1 : 0;
+    QVERIFY2(polls > 50, qPrintable(QString::number(polls)));
+    QCOMPARE(syncs(), 0);
 }
 
 QTEST_MAIN(TstLinkFaults)

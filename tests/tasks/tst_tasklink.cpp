@@ -313,7 +313,8 @@ void TstTaskLink::differingReadBackFails()
 {
     QFETCH(bool, mcu);
     QVERIFY(rig->connect());
-    EmuUsb::model().setFault(TEmuFault::CorruptRead, 1, mcu ? 5 : 0, mcu ? 6 : 1, 3);
+    // Lasting: a read after a sync shows the same.
+    EmuUsb::model().setFault(TEmuFault::CorruptRead, 0, mcu ? 5 : 0, mcu ? 6 : 1, 3);
     const std::unique_ptr<TConfigImage> image = acceptedImage(1);
     std::unique_ptr<WDevTask> task;
     if (mcu)
