@@ -24,10 +24,6 @@ const quint8 TrcPollOp = 2;
 const int TrcDataMs = 1;
 const int TrcIdleMs = 25;
 const quint16 MonId = 10;
-
-// Levels at which the compatibility check may be skipped.
-const int SkipLevelMin = 10;
-const int SkipLevelMax = 12;
 } // namespace
 
 TThreadDev::TThreadDev(int lvl, TFifoByteArray *cmd, TFifoByteArray *msg, const TFifoMap &map)
@@ -349,7 +345,7 @@ TThreadDev::TBlockLocker::~TBlockLocker()
 
 bool TThreadDev::checkDevice(bool skipAllowed)
 {
-    if (skipAllowed && level >= SkipLevelMin && level <= SkipLevelMax)
+    if (skipAllowed && checkMaySkip())
         return true;
 
     // The answers are gathered in a copy and stored in one step, and only

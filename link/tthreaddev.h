@@ -302,6 +302,8 @@ protected:
     };
 
     static constexpr int TraceLevel = 12; // the packet trace and the step-by-step lines
+    // Service levels at which the compatibility check may be skipped.
+    bool checkMaySkip() const { return level >= 10 && level <= TraceLevel; }
     static constexpr const char *DevName = "R-740";
 
     int level;

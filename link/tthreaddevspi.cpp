@@ -274,7 +274,7 @@ void TThreadDev::cmdWriteConfig(const QByteArray *data, TFifoByteArray *fifo)
     quint8 image[ImageLayout::Image.size] = {};
     std::memcpy(image, data->constData(), size_t(qMin(data->size(), int(sizeof image))));
 
-    if (level < SkipLevelMin || level > SkipLevelMax) {
+    if (!checkMaySkip()) {
         if (!checkDevice(false)) {
             sts.put(StsError);
             return;

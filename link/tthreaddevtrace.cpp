@@ -4,6 +4,7 @@
 #include "tfifobytearray.h"
 #include "thex.h"
 #include "tpkt.h"
+#include "tstsrec.h"
 
 namespace {
 // Free bytes of the message FIFO that a trace line must leave to the other texts.
