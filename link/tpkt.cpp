@@ -18,15 +18,6 @@ void pktSetHeader(TPkt *pkt, quint16 id, quint8 op, quint8 ch, quint16 wds, quin
     pkt->RdS = rds;
 }
 
-TReplyCheck pktCheckReply(quint16 id, quint8 op, const TPkt *reply, int received)
-{
-    if (received < PktHeaderSize)
-        return TReplyCheck::Short;
-    if (reply->Id != id || reply->Op != op)
-        return TReplyCheck::Mismatch;
-    return TReplyCheck::Accepted;
-}
-
 int pktReplyData(const TPkt *reply, int received)
 {
     if (received <= PktHeaderSize)

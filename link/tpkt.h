@@ -36,17 +36,6 @@ void pktSwapHeader(void *pkt);
 // Fills the header of a request.
 void pktSetHeader(TPkt *pkt, quint16 id, quint8 op, quint8 ch, quint16 wds, quint16 rds);
 
-// The outcome of checking a reply against its request.
-enum class TReplyCheck {
-    Accepted, // Id and Op match; Ch, WdS and RdS are not compared
-    Short,    // fewer than 8 bytes arrived: a failed exchange
-    Mismatch, // Id or Op differ: "Ошибка приема идентификатора устройства"
-};
-
-// The rule every exchange applies to a reply whose header is already back in
-// host order. received counts the header bytes.
-TReplyCheck pktCheckReply(quint16 id, quint8 op, const TPkt *reply, int received);
-
 // Data bytes that a reply really carries: the smaller of its RdS and what
 // arrived after the header (0 for a failed exchange).
 int pktReplyData(const TPkt *reply, int received);

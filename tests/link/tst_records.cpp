@@ -11,8 +11,6 @@ class TstRecords : public QObject
 
 private slots:
     void headerOnTheWire();
-    void replyAcceptance_data();
-    void replyAcceptance();
     void replyDataBytes();
     void commandRecordCarriesHandle();
     void refusedCommandReleasesPayload();
@@ -36,35 +34,6 @@ void TstRecords::headerOnTheWire()
     pktSetHeader(&pkt, 0x1234, 0xAB, 0xCD, 0x0102, 0x0304);
     pktSwapHeader(&pkt);
     QCOMPARE(QByteArray((const char *)&pkt, 8).toHex(' '), QByteArray("12 34 ab cd 01 02 03 04"));
-}
-
-void TstRecords::replyAcceptance_data()
-{
-    QTest::addColumn<int>("id");
-    QTest::addColumn<int>("op");
-    QTest::addColumn<int>("ch");
-    QTest::addColumn<int>("received");
-    QTest::addColumn<int>("result");
-    const int ok = int(TReplyCheck::Accepted), bad = int(TReplyCheck::Mismatch),
-              shortReply = int(TReplyCheck::Short);
-    QTest::newRow("same") << 5 << 3 << 0 << 8 << ok;
-    QTest::newRow("only Ch differs") << 5 << 3 << 7 << 20 << ok;
-    QTest::newRow("Op differs") << 5 << 4 << 0 << 8 << bad;
-    QTest::newRow("Id differs") << 6 << 3 << 0 << 8 << bad;
-    QTest::newRow("7 bytes") << 5 << 3 << 0 << 7 << shortReply;
-    QTest::newRow("nothing") << 5 << 3 << 0 << -1 << shortReply;
-}
-
-void TstRecords::replyAcceptance()
-{
-    QFETCH(int, id);
-    QFETCH(int, op);
-    QFETCH(int, ch);
-    QFETCH(int, received);
-    QFETCH(int, result);
-    TPkt reply{};
-    pktSetHeader(&reply, quint16(id), quint8(op), quint8(ch), 0, 0);
-    QCOMPARE(int(pktCheckReply(5, 3, &reply, received)), result);
 }
 
 void TstRecords::replyDataBytes()
