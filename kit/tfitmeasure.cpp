@@ -522,8 +522,11 @@ int spinHeightLack(const QAbstractSpinBox *spin, int height)
 
 // A group box draws its title, and the indicator of a checkable one, where
 // the style places them for the box's width, clipped to the box: the pixels a
-// box of this width lacks for both to lie inside it. The search is bounded by
-// the title's own width.
+// box of this width lacks for both to lie inside it. The style sizes the
+// title's place by the whole pixels of its advance, but the glyphs are drawn
+// at their fractional advance, centred there: at a DPI that leaves a fraction
+// the title reaches a pixel further. The search is bounded by the title's own
+// width.
 int groupLack(const QGroupBox *group, int width)
 {
     if (group->title().isEmpty() && !group->isCheckable())
@@ -537,6 +540,8 @@ int groupLack(const QGroupBox *group, int width)
     const QStyle *style = group->style();
     const int height = qMax(group->height(), group->sizeHint().height());
     const int last = width + mnemonicWidth(group, group->title()) + MostGrowth;
+    const qreal advance
+        = QFontMetricsF(group->font(), group).size(Qt::TextShowMnemonic, group->title()).width();
     for (int room = qMax(1, width); room < last; ++room) {
         option.rect = QRect(0, 0, room, height);
         bool inside = true;
@@ -544,7 +549,13 @@ int groupLack(const QGroupBox *group, int width)
             if (!(option.subControls & part))
                 continue;
             const QRect rect = style->subControlRect(QStyle::CC_GroupBox, &option, part, group);
-            inside = inside && rect.left() >= 0 && rect.right() < room;
+            // Drawn centred in its place, a title wider than it spills half
+            // the excess beyond each side.
+            const qreal excess = part == QStyle::SC_GroupBoxLabel
+                ? qMax<qreal>(0, advance - rect.width()) / 2
+                : 0;
+            inside = inside && rect.left() - excess >= 0
+                && qCeil(rect.left() + rect.width() + excess) <= room;
         }
         if (inside)
             return room - width;

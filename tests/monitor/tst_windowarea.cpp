@@ -8,7 +8,8 @@
 // records arrive (it moves only as far as it must to stay inside), and can be
 // made smaller again. At first start the main window takes the size its
 // desktop's font asks for, and every window of the tree opens inside its area,
-// whole, its rows scrolling only where the window can grow no further.
+// whole, its group titles inside their groups, its rows scrolling only where
+// the window can grow no further.
 
 #include "desktopfont.h"
 #include "drawnwhole.h"
@@ -33,6 +34,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionGroupBox>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
@@ -258,6 +260,38 @@ QStringList scrollsWithRoom(WWinSub *w, QWidget *area)
     return out;
 }
 
+// The group boxes whose title reaches beyond the box: the style gives it a
+// place as wide as its advance in whole pixels, but draws the glyphs at their
+// fractional advance, centred there, and the desktop's rasteriser may give
+// that fraction a column of its own (seen under X at 144 dpi). Offscreen the
+// glyphs land a pixel sooner, so this is judged from where they are placed.
+QStringList titlesBeyondTheirGroups(QWidget *w)
+{
+    struct OpenGroupBox : QGroupBox
+    {
+        using QGroupBox::initStyleOption;
+    };
+    QStringList out;
+    for (QGroupBox *group : w->findChildren<QGroupBox *>()) {
+        if (group->title().isEmpty() || !group->isVisibleTo(w))
+            continue;
+        QStyleOptionGroupBox option;
+        (group->*(&OpenGroupBox::initStyleOption))(&option);
+        const QRect place = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, group);
+        const qreal advance = QFontMetricsF(group->font(), group)
+                                  .size(Qt::TextShowMnemonic, group->title())
+                                  .width();
+        const qreal right = place.left() + (place.width() + advance) / 2;
+        if (right > group->width())
+            out << QStringLiteral("the title \"%1\" reaches %2 in a group %3 px wide")
+                       .arg(group->title())
+                       .arg(right)
+                       .arg(group->width());
+    }
+    return out;
+}
+
 } // namespace
 
 class TstWindowArea : public QObject
@@ -473,6 +507,7 @@ void TstWindowArea::firstStartOpensEveryWindowInside()
                              .arg(area->height());
             if (!drawnWhole().title(w))
                 found << QStringLiteral("its title cut");
+            found << titlesBeyondTheirGroups(w);
             for (const QString &fault : qAsConst(found))
                 faults << QStringLiteral("level %1, %2 (%3): %4")
                               .arg(level)
