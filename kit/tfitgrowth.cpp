@@ -176,8 +176,11 @@ bool heightMeasured(const QWidget *widget)
 
 // The height a container needs for its rows. A tab widget needs what the
 // rows of its pages need, not their prescribed height: a page is made as
-// tall as the whole tab widget, tabs included.
-int neededHeight(const QWidget *widget)
+// tall as the whole tab widget, tabs included. One sized to the page it
+// shows (sizeToShownPage) holds every page as it was when it joined, and
+// what the page shown needs now: rows a page gains later count while it is
+// shown.
+int neededHeight(QWidget *widget, bool shownPage)
 {
     const auto *tabs = qobject_cast<const QTabWidget *>(widget);
     const auto *stack = tabs
@@ -186,8 +189,18 @@ int neededHeight(const QWidget *widget)
     if (!stack)
         return widget->minimumSizeHint().height();
     int rows = 0;
-    for (int i = 0; i < tabs->count(); ++i)
-        rows = qMax(rows, tabs->widget(i)->minimumSizeHint().height());
+    for (int i = 0; i < tabs->count(); ++i) {
+        QWidget *page = tabs->widget(i);
+        const int need = page->minimumSizeHint().height();
+        if (shownPage) {
+            FitState &state = fitState(page);
+            if (state.joinedHeight < 0)
+                state.joinedHeight = need;
+            rows = qMax(rows, i == tabs->currentIndex() ? need : state.joinedHeight);
+        } else {
+            rows = qMax(rows, need);
+        }
+    }
     return tabs->minimumSizeHint().height() - stack->minimumSizeHint().height() + rows;
 }
 
@@ -323,8 +336,16 @@ void growContainer(Fitting &fitting, QWidget *widget, const QWidget *root,
         if (needed > widget->minimumHeight() && fitting.recordLack())
             widget->setFixedHeight(needed);
     } else if (!fixedHeight(widget) && widget->minimumHeight() > 0 && widget != root) {
-        const int needed = neededHeight(widget);
-        if (needed > widget->minimumHeight() && fitting.recordLack())
+        // A tab widget sized to the page it shows comes down again, as far
+        // as its own least height, when a shorter page is shown.
+        const FitState *kept = keptFitState(widget);
+        const bool shownPage = kept && kept->sizedToShownPage;
+        const int needed = shownPage
+            ? qMax(neededHeight(widget, true), kept->ownMinimum.height())
+            : neededHeight(widget, false);
+        const bool lacks = shownPage ? needed != widget->minimumHeight()
+                                     : needed > widget->minimumHeight();
+        if (lacks && fitting.recordLack())
             widget->setMinimumHeight(needed);
     }
 }

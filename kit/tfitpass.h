@@ -46,6 +46,12 @@ struct FitState
     // size before it; invalid until the fit gives one.
     QSize fitMinimum;
     QSize ownMinimum;
+    // A tab widget as tall as the page it shows needs (sizeToShownPage);
+    // ownMinimum is then its own least size, which it never goes below.
+    bool sizedToShownPage = false;
+    // What the rows of such a tab widget's page needed when it joined; -1
+    // until the fit first sees it.
+    int joinedHeight = -1;
 };
 
 // The state kept with a widget, made on first use.

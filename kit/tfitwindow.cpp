@@ -51,15 +51,23 @@ QSize ownMinimum(const QWidget *root)
     return root->minimumSize();
 }
 
-// Rows that scroll take what they need, as far as the window's room lets
-// them: the area's, or the window's own least size where that is more (a
-// window never smaller than its prescribed size gives its rows all of it).
-// Where they are cut, the scroll bar is counted too. The window's least
-// size, with the rows' area as it stands, tells what the rows may take: each
-// pass comes nearer, and one where nothing changes settles it.
+// Rows that scroll take what they need, as far as the area lets the window
+// grow. Where even the window's own least size lies beyond the area, the
+// area scrolls to the window all the same: that way the rows take all they
+// need rather than scroll inside it too, by what that size lacks. Where they
+// are cut, the scroll bar is counted too. The window's least size, with the
+// rows' area as it stands, tells what the rows may take: each pass comes
+// nearer, and one where nothing changes settles it.
 void fitRows(Fitting &fitting, const QWidget *root, WRowsArea *rows, const QSize &areaRoom)
 {
-    const QSize room = areaRoom.isValid() ? areaRoom.expandedTo(ownMinimum(root)) : areaRoom;
+    QSize room = areaRoom;
+    if (room.isValid()) {
+        const QSize own = ownMinimum(root);
+        if (own.width() > room.width())
+            room.setWidth(QWIDGETSIZE_MAX);
+        if (own.height() > room.height())
+            room.setHeight(QWIDGETSIZE_MAX);
+    }
     const QSize need = rows->rowsNeed();
     QSize wanted = need;
     if (room.isValid()) {

@@ -17,6 +17,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabWidget>
 
 namespace textfit {
 
@@ -232,6 +233,17 @@ int TTextFit::heightLack(const QWidget *control)
 void TTextFit::setWidestText(QWidget *control, const QStringList &texts)
 {
     textfit::fitState(control).widestTexts = texts;
+}
+
+void TTextFit::sizeToShownPage(QTabWidget *tabs)
+{
+    textfit::FitState &state = textfit::fitState(tabs);
+    if (state.sizedToShownPage)
+        return;
+    state.sizedToShownPage = true;
+    state.ownMinimum = tabs->minimumSize();
+    // Another page shown asks for a layout, and the keeper fits again.
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [tabs] { tabs->updateGeometry(); });
 }
 
 void TTextFit::fit(QWidget *root)

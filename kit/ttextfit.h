@@ -2,6 +2,7 @@
 #define TTEXTFIT_H
 
 class QStringList;
+class QTabWidget;
 class QWidget;
 
 // No text is ever cut: where the desktop's font needs more room than a
@@ -38,6 +39,15 @@ public:
     // the text it shows.
     static void setWidestText(QWidget *control, const QStringList &texts);
 
+    // A tab widget whose pages show records, their rows coming and going
+    // with them: it holds every page as it was when it joined and what the
+    // page it shows needs now, never less than its least height as set now
+    // (its width holds every page). Rows a page gains out of sight then
+    // neither make the window grow nor leave room that scrolls under a
+    // shorter page; once that page is shown the window grows to them, and
+    // back on another page its least size comes down again.
+    static void sizeToShownPage(QTabWidget *tabs);
+
     // Below root: widens every control of fixed width whose text lacks room
     // (with the controls given the same width in the same column of alike
     // grids, which keep one width), makes every control of fixed height
@@ -47,11 +57,12 @@ public:
     // need, taken from the room other columns do not need before anything
     // grows) and every container held at a prescribed size (a page, a tab
     // widget) whose rows need more height or width; then the window's part.
-    // Nothing ever shrinks.
+    // Nothing ever shrinks (but a tab widget sized to the page it shows).
     //
     // The window's part: rows in a WRowsArea take what they need as far as
-    // the room of the window lets it (the main window's area it stands in,
-    // or the window's own least size where that is more), and scroll beyond;
+    // the main window's area it stands in lets the window grow, and scroll
+    // beyond (where even the window's own least size lies beyond the area,
+    // they take all they need that way: the area scrolls to the window);
     // root's least size becomes what its rows and its title need, never
     // less than its own and never the size a user gave it, and a root
     // smaller than that grows, moving only as far as it must to stay inside

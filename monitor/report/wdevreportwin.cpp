@@ -117,6 +117,10 @@ void WDevReportWin::buildForm()
     tabs->setMinimumSize(contentsWidth - TabsLessWidth,
                          PageContentHeight - m.top() - m.bottom() - stack->spacing()
                              - panel->sizeHint().height());
+    // A page's rows come and go with its records: those of a page out of
+    // sight neither make the window grow nor leave room to scroll under the
+    // page shown.
+    TTextFit::sizeToShownPage(tabs);
 
     // The pages scroll where the main window's area is too small for them;
     // the buttons stay below, in view.

@@ -2,7 +2,8 @@
 // than their rows need: the window stays inside the area, its rows scroll
 // inside it, upright only, and its button row stays in view; rows that come
 // later, once it is shown, are held the same way. When the area grows, rows
-// that scrolled for want of room get it.
+// that scrolled for want of room get it. In an area too small even for the
+// window's own size the rows do not scroll inside it.
 
 #include "desktopfont.h"
 
@@ -100,7 +101,8 @@ private slots:
     void rowsGetTheRoomOfAGrownArea();
     void rowsThatFitShowNoScrollBar();
     void rowsTakeTheGapBeforeTheyScroll();
-    void rowsTakeTheWindowsOwnHeight();
+    void rowsOfAWindowBeyondTheAreaTakeWhatTheyNeed_data();
+    void rowsOfAWindowBeyondTheAreaTakeWhatTheyNeed();
     void leastSizeFollowsTheContents_data();
     void leastSizeFollowsTheContents();
 };
@@ -189,15 +191,16 @@ void TstWindowRoom::rowsScrollInsideTheArea()
     delete guard.data();
 }
 
-// A window opened while the main window was small, its rows scrolling: the
-// main window enlarged, the window grows to what its rows need, moving only
-// as far as it must, and shows no scroll bar (the page is of fixed width, so
-// the rows could not be stretched to the bars' room). Made small again, the
-// area scrolls: nothing shrinks.
+// A window opened while the main window was small (yet room for the
+// window's own size), its rows scrolling: the main window enlarged, the
+// window grows to what its rows need, moving only as far as it must, and
+// shows no scroll bar (the page is of fixed width, so the rows could not be
+// stretched to the bars' room). Made small again, the area scrolls: nothing
+// shrinks.
 void TstWindowRoom::rowsGetTheRoomOfAGrownArea()
 {
     QMdiArea area;
-    QPointer<Form> form = showForm(area, QSize(700, 300), 16, QPoint(150, 40));
+    QPointer<Form> form = showForm(area, QSize(700, 400), 16, QPoint(150, 10));
     QVERIFY(form);
     auto *rows = form->findChild<QScrollArea *>();
     QVERIFY(rows);
@@ -216,7 +219,7 @@ void TstWindowRoom::rowsGetTheRoomOfAGrownArea()
     QVERIFY(rows->viewport()->rect().contains(QRect(QPoint(), rows->widget()->size())));
 
     const QSize grown = form->size();
-    area.resize(700, 300);
+    area.resize(700, 400);
     settleLayouts();
     QCOMPARE(form->size(), grown);
     delete form.data();
@@ -268,22 +271,43 @@ void TstWindowRoom::rowsTakeTheGapBeforeTheyScroll()
     delete form.data();
 }
 
-// An area narrower and lower than an editor window's own least size: the
-// window stands beyond it at that size all the same, and its rows, too wide
-// for the area, scroll sideways, but take the window's whole height before
-// they scroll upright.
-void TstWindowRoom::rowsTakeTheWindowsOwnHeight()
+// An area narrower or lower than an editor window's own least size: the
+// window stands beyond it all the same and the area scrolls to it, so its
+// rows scroll neither way inside it; they take what they need, and the
+// window is no larger than that asks (its own height for a few rows).
+void TstWindowRoom::rowsOfAWindowBeyondTheAreaTakeWhatTheyNeed_data()
 {
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("width");
+    QTest::newRow("narrower and lower, wide rows") << QSize(400, 300) << 8 << 600;
+    QTest::newRow("lower, many rows") << QSize(900, 300) << 24 << 380;
+    QTest::newRow("narrower, rows a little wider than the window") << QSize(300, 700) << 8 << 400;
+}
+
+void TstWindowRoom::rowsOfAWindowBeyondTheAreaTakeWhatTheyNeed()
+{
+    QFETCH(QSize, room);
+    QFETCH(int, rows);
+    QFETCH(int, width);
     QMdiArea area;
-    QPointer<Form> form = showForm(area, QSize(400, 300), 8, QPoint(), 600);
+    QPointer<Form> form = showForm(area, room, rows, QPoint(), width);
     QVERIFY(form);
-    QCOMPARE(form->height(), 385);
-    auto *rows = form->findChild<QScrollArea *>();
-    QVERIFY(rows);
-    QVERIFY2(!rows->verticalScrollBar()->isVisible(),
-             qPrintable(QStringLiteral("rows of %1 px in %2 px")
-                            .arg(rows->widget()->height())
-                            .arg(rows->viewport()->height())));
+    auto *scroll = form->findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    const QString shown = QStringLiteral("rows of %1 x %2 in %3 x %4")
+                              .arg(scroll->widget()->width())
+                              .arg(scroll->widget()->height())
+                              .arg(scroll->viewport()->width())
+                              .arg(scroll->viewport()->height());
+    QVERIFY2(!scroll->verticalScrollBar()->isVisible(), qPrintable(shown));
+    QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), qPrintable(shown));
+    QVERIFY2(scroll->viewport()->rect().contains(QRect(QPoint(), scroll->widget()->size())),
+             qPrintable(shown));
+    QCOMPARE(form->minimumSize(), QSize(410, 385).expandedTo(form->minimumSizeHint()));
+    QCOMPARE(form->size(), form->minimumSize());
+    if (rows == 8)
+        QCOMPARE(form->height(), 385);
     delete form.data();
 }
 

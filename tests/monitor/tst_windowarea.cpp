@@ -35,7 +35,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionGroupBox>
+#include <QTabWidget>
 #include <QTreeWidgetItemIterator>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -303,6 +305,8 @@ private slots:
     void cleanupTestCase();
     void growingWindowsStayInTheArea_data();
     void growingWindowsStayInTheArea();
+    void rowsOutOfSightLeaveTheWindow_data();
+    void rowsOutOfSightLeaveTheWindow();
     void placedWindowKeepsItsPlace_data();
     void placedWindowKeepsItsPlace();
     void firstStartOpensEveryWindowInside_data();
@@ -378,10 +382,92 @@ void TstWindowArea::growingWindowsStayInTheArea()
         settleLayouts();
         faults << plotScrolls(w) << controlsHidden(w);
     } else {
+        // Before its records the window is as high as it was prescribed
+        // (or as its title bar asks on a denser desktop): the tabs take what
+        // its button row leaves.
+        const int frame = w->height() - w->widget()->height();
+        QCOMPARE(w->height(), qMax(385, frame + int(WWinSub::PageContentHeight)));
         QVERIFY(runToRecords(kind, w));
         faults << outOfView(w, main->area());
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void TstWindowArea::rowsOutOfSightLeaveTheWindow_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QSize>("mainSize");
+    for (int points : DesktopPoints)
+        QTest::addRow("%d pt, 1366 x 768", points) << points << Screen;
+    // The first size at 96 dpi: its area is lower than the full table (a
+    // denser desktop's is narrower than the window too).
+    if (desktopDpi() <= 96)
+        QTest::addRow("9 pt, 900 x 600") << 9 << QSize(900, 600);
+}
+
+// The network window's ARP table fills while the first page is shown: the
+// window keeps its size and nothing scrolls. Shown, the table gets the room
+// the area lets the window take, and scrolls only beyond it; back on the
+// first page nothing scrolls, the window keeps the size it grew to, and its
+// least size is that page's again.
+void TstWindowArea::rowsOutOfSightLeaveTheWindow()
+{
+    QFETCH(int, points);
+    QFETCH(QSize, mainSize);
+    MainWindow *main = mainAt(points);
+    QVERIFY(main);
+    main->window.resize(mainSize);
+    settleLayouts();
+    const auto restore = qScopeGuard([main] {
+        main->window.resize(Screen);
+        settleLayouts();
+    });
+    QWidget *area = main->area();
+    WWinSub *w = main->open(PageReportNet);
+    QVERIFY(w);
+    auto *tabs = w->findChild<QTabWidget *>();
+    auto *rows = w->findChild<WRowsArea *>();
+    QVERIFY(tabs && rows);
+    const auto scrolls = [rows] {
+        return rows->verticalScrollBar()->isVisible()
+            || rows->horizontalScrollBar()->isVisible();
+    };
+    const auto described = [w, rows] {
+        return QStringLiteral("window %1 x %2, rows %3 x %4 needing %5 x %6")
+            .arg(w->width())
+            .arg(w->height())
+            .arg(rows->width())
+            .arg(rows->height())
+            .arg(rows->rowsNeed().width())
+            .arg(rows->rowsNeed().height());
+    };
+
+    // The first records: every page joins, the first one shown.
+    startButton(w)->click();
+    QVERIFY(QTest::qWaitFor([tabs] { return tabs->count() == 8; }, 5000));
+    startButton(w)->click();
+    settleLayouts();
+    QCOMPARE(tabs->currentIndex(), 0);
+    const QSize opened = w->size();
+    QVERIFY(runToRecords(PageReportNet, w));
+    startButton(w)->click(); // stopped: no later poll changes the table
+    settleLayouts();
+    QVERIFY2(w->size() == opened, qPrintable(described()));
+    QVERIFY2(!scrolls(), qPrintable(described()));
+
+    tabs->setCurrentWidget(tab(w, "ARP"));
+    settleLayouts();
+    QStringList faults = outOfView(w, area) + scrollsWithRoom(w, area);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QVERIFY2(w->height() > opened.height(), qPrintable(described()));
+    const QSize grown = w->size();
+
+    tabs->setCurrentIndex(0);
+    settleLayouts();
+    QVERIFY2(!scrolls(), qPrintable(described()));
+    QCOMPARE(w->size(), grown);
+    QCOMPARE(w->minimumSize(), QSize(410, 385).expandedTo(w->minimumSizeHint()));
+    QVERIFY2(w->minimumHeight() <= opened.height(), qPrintable(described()));
 }
 
 void TstWindowArea::placedWindowKeepsItsPlace_data()
