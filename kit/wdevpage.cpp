@@ -91,6 +91,13 @@ QWidget *WDevPage::createGrid(QWidget *page, const QList<double> &fractions)
     return grid;
 }
 
+QLabel *WDevPage::newCaption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setContentsMargins(0, 0, label->fontMetrics().horizontalAdvance(QLatin1Char(' ')), 0);
+    return label;
+}
+
 QLabel *WDevPage::addRow(QWidget *grid, const QString &text, QWidget *control)
 {
     QGridLayout *layout = gridOf(grid);
@@ -99,7 +106,7 @@ QLabel *WDevPage::addRow(QWidget *grid, const QString &text, QWidget *control)
     const int row = nextRow(layout);
     QLabel *label = nullptr;
     if (!text.isEmpty()) {
-        label = new QLabel(text, grid);
+        label = qobject_cast<QLabel *>(control) ? newCaption(text, grid) : new QLabel(text, grid);
         layout->addWidget(label, row, 0, Qt::AlignLeft);
     }
     if (control)

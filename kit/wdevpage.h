@@ -41,7 +41,12 @@ public:
     // A container as wide as the page with a grid layout whose column i is at
     // least that width x fractions[i].
     static QWidget *createGrid(QWidget *page, const QList<double> &fractions);
-    // A new grid row: the label (when the text is not empty) in column 0, the
+    // A caption for a value shown beside it as bare text: a space follows
+    // the caption's text, so that a column no wider than the text (a denser
+    // desktop's font) never runs the two together into one.
+    static QLabel *newCaption(const QString &text, QWidget *parent);
+    // A new grid row: the label (when the text is not empty; a caption where
+    // the control is a label) in column 0, the
     // control (when given) in column 1, at least 20 pixels high. Returns the
     // label (null without one), for a page whose label text changes.
     static QLabel *addRow(QWidget *grid, const QString &text, QWidget *control);

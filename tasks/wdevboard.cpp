@@ -1,6 +1,7 @@
 #include "wdevboard.h"
 
 #include "kit/ttexts.h"
+#include "kit/wdevpage.h"
 
 #include "link/tbytes.h"
 #include "tboardid.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QIcon>
@@ -113,11 +113,11 @@ void WDevBoard::buildForm()
               label->setObjectName(QLatin1String(name));
               return label;
           };
-    // A caption keeps a space before the value beside it, where its column is
-    // no wider than its text (a denser desktop's font).
-    const int space = QFontMetrics(font).horizontalAdvance(QLatin1Char(' '));
-    auto addCaption = [addLabel, space](const QString &text, int row, int column, int columns = 1) {
-        addLabel(text, row, column, columns)->setContentsMargins(0, 0, space, 0);
+    auto addCaption = [head, grid](const QString &text, int row, int column, int columns = 1) {
+        QLabel *label = WDevPage::newCaption(text, head);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(label, row, column, 1, columns);
+        grid->setRowMinimumHeight(row, RowHeight);
     };
 
     addCaption(tr8("Модель") + QLatin1Char(':'), 1, 0);

@@ -100,7 +100,9 @@ void WDevReportBase::addPairRow(QWidget *group, const QString &text, QWidget *fi
     if (!grid)
         return;
     const int row = grid->count() == 0 ? 0 : grid->rowCount();
-    grid->addWidget(new QLabel(text, group), row, 0, Qt::AlignLeft);
+    const bool bare = qobject_cast<QLabel *>(first ? first : second);
+    grid->addWidget(bare ? WDevPage::newCaption(text, group) : new QLabel(text, group), row, 0,
+                    Qt::AlignLeft);
     if (first && second) {
         grid->addWidget(first, row, 1, Qt::AlignLeft);
         grid->addWidget(second, row, 2, Qt::AlignLeft);
@@ -272,7 +274,10 @@ void WDevReportBase::buildForm(const TRepRow *table, int count)
         // Cells of their own: a caption in column 0 opens the row.
         const Qt::Alignment alignment = centred ? Qt::AlignCenter : Qt::AlignLeft;
         if (!text.isEmpty() || row.column == 0)
-            addCell(group, row.column, new QLabel(text, group), alignment);
+            addCell(group, row.column,
+                    qobject_cast<QLabel *>(value) ? WDevPage::newCaption(text, group)
+                                                  : new QLabel(text, group),
+                    alignment);
         if (value)
             addCell(group, row.column + 1, value, alignment);
     }

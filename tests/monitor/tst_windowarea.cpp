@@ -4,13 +4,15 @@
 // each stays inside the main window's area with its button row in view, and
 // the oscilloscope shows its whole plot without scroll bars and its controls
 // in view with it, also zoomed in upright, its least size following its
-// plot and groups. A window the user placed keeps its place as its first
+// plot and groups; the statistics pages' values stand apart from their
+// captions. A window the user placed keeps its place as its first
 // records arrive (it moves only as far as it must to stay inside), and can be
 // made smaller again. At first start the main window takes the size its
 // desktop's font asks for, and every window of the tree opens inside its area,
 // whole, its group titles inside their groups, its rows scrolling only where
 // the window can grow no further.
 
+#include "captiongap.h"
 #include "desktopfont.h"
 #include "drawnwhole.h"
 #include "emuconnect.h"
@@ -389,6 +391,13 @@ void TstWindowArea::growingWindowsStayInTheArea()
         QCOMPARE(w->height(), qMax(385, frame + int(WWinSub::PageContentHeight)));
         QVERIFY(runToRecords(kind, w));
         faults << outOfView(w, main->area());
+        // On every page a value stands a space apart from its caption.
+        auto *tabs = w->findChild<QTabWidget *>();
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            for (const QString &fault : captionsRunTogether(tabs->widget(t)))
+                faults << tabs->tabText(t) + QStringLiteral(": ") + fault;
+        }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }

@@ -1,9 +1,11 @@
 // Every registered page kind taken through the states a user can bring it
 // to: each choice box through each of its values, at the fonts of the
 // desktop. In every state no text is cut, nothing sticks out of its window,
-// no control lies under the button row, no two texts overlap, and every
-// widget of a laid-out container is in its layout, clear of its siblings.
+// no control lies under the button row, no two texts overlap, no caption
+// runs into what follows it, and every widget of a laid-out container is in
+// its layout, clear of its siblings.
 
+#include "captiongap.h"
 #include "desktopfont.h"
 #include "pagerig.h"
 
@@ -93,7 +95,7 @@ QStringList placementFaults(QWidget *root)
 // The faults of the visible controls of root as it stands.
 QStringList faultsShown(QWidget *root)
 {
-    QStringList faults = cutTexts(root) + placementFaults(root);
+    QStringList faults = cutTexts(root) + placementFaults(root) + captionsRunTogether(root);
     const QWidget *row = root->findChild<QWidget *>(QStringLiteral("editButtons"));
     QList<QWidget *> texts;
     QList<QRect> rects;
