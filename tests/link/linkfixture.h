@@ -5,6 +5,7 @@
 #include "link/tfifobytearray.h"
 #include "link/tlinkconfig.h"
 #include "link/tstsrec.h"
+#include "workersettled.h"
 
 #include <QObject>
 #include <QStringList>
@@ -59,23 +60,8 @@ public:
         return hasLog(text);
     }
 
-    // Returns once the worker has handled everything posted before: a board
-    // identifier write without payload is answered at once, connected or not.
-    bool sync(int ms = 8000)
-    {
-        TFifoByteArray *f = link.fifo(CmdWriteIdent);
-        f->clear();
-        if (!link.postCmd(CmdWriteIdent, nullptr, 0))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (f->usedBytes() == 0 && t.elapsed() < ms)
-            QTest::qWait(5);
-        // What the worker posted before (messages, state changes) is queued
-        // ahead: deliver it.
-        QCoreApplication::processEvents();
-        return f->usedBytes() > 0;
-    }
+    // Returns once the worker has handled everything posted before.
+    bool sync(int ms = 8000) { return workerSettled(link, ms); }
 
     bool hasLog(const QString &text) const { return countLog(text) > 0; }
     int countLog(const QString &text) const

@@ -3,6 +3,7 @@
 // controller.
 
 #include "emuusb.h"
+#include "workersettled.h"
 #include "temumodel.h"
 
 #include "kit/tpagekind.h"
@@ -203,6 +204,8 @@ void TstAudioPages::controlFollowsTheLink()
     QVERIFY(QTest::qWaitFor([&] { return control->isEnabled(); }, 8000));
     QVERIFY(link.isConnected());
     QVERIFY(!control->isChecked());
+    // The identity check that follows the connect is over.
+    QVERIFY(workerSettled(link));
 
     EmuUsb::model().clearLog();
     control->click();
