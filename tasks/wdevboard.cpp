@@ -98,12 +98,14 @@ void WDevBoard::buildForm()
     title->setFont(titleFont);
     grid->addWidget(title, 0, 2, 1, 2, Qt::AlignCenter);
 
-    auto addLabel = [head, grid](const QString &text, int row, int column, int columns = 1) {
-        auto *label = new QLabel(text, head);
+    auto place = [grid](QLabel *label, int row, int column, int columns) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         grid->addWidget(label, row, column, 1, columns);
         grid->setRowMinimumHeight(row, RowHeight);
         return label;
+    };
+    auto addLabel = [head, place](const QString &text, int row, int column, int columns = 1) {
+        return place(new QLabel(text, head), row, column, columns);
     };
     const QString none = QStringLiteral("-");
     // Value labels carry a name, so that tests find them.
@@ -113,11 +115,8 @@ void WDevBoard::buildForm()
               label->setObjectName(QLatin1String(name));
               return label;
           };
-    auto addCaption = [head, grid](const QString &text, int row, int column, int columns = 1) {
-        QLabel *label = WDevPage::newCaption(text, head);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        grid->addWidget(label, row, column, 1, columns);
-        grid->setRowMinimumHeight(row, RowHeight);
+    auto addCaption = [head, place](const QString &text, int row, int column, int columns = 1) {
+        place(WDevPage::newCaption(text, head), row, column, columns);
     };
 
     addCaption(tr8("Модель") + QLatin1Char(':'), 1, 0);
